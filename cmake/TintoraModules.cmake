@@ -1,0 +1,39 @@
+# The one list of modules, and how each becomes a module file.
+
+# Module name and the target interface version its version report gives.
+set(TINTORA_MODULES constrained_product halfstored_product rowcol_rescale ext_palmapper unitarrays)
+set(TINTORA_API_VERSION_constrained_product 0x07300000)
+set(TINTORA_API_VERSION_halfstored_product 0x07300000)
+set(TINTORA_API_VERSION_rowcol_rescale 0x07300000)
+set(TINTORA_API_VERSION_ext_palmapper 0x07300000)
+set(TINTORA_API_VERSION_unitarrays 0)
+
+set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
+
+# Exactly the two entry functions leave a module file: a version script
+# hides everything else, including what the static libraries bring in.
+function(tintora_module_link_options target)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_MAP}")
+  target_link_options(${target} PRIVATE
+    "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed -Wl,--no-undefined)
+endfunction()
+
+# <name>_objects: the module's own objects (every .cpp in modules/<name>/)
+# plus its version report, shared by every host flavour of the module.
+# <name>_mex: the module file <name>.mexa64 in build/mex/, linked against the
+# stand-in host's libmx and libmex.
+function(tintora_add_module name)
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  add_library(${name}_objects OBJECT ${sources} "${PROJECT_SOURCE_DIR}/frame/version_report.cpp")
+  target_compile_definitions(${name}_objects PRIVATE
+    TINTORA_TARGET_API_VERSION=${TINTORA_API_VERSION_${name}})
+  target_include_directories(${name}_objects PRIVATE "${PROJECT_SOURCE_DIR}")
+
+  add_library(${name}_mex SHARED $<TARGET_OBJECTS:${name}_objects>)
+  set_target_properties(${name}_mex PROPERTIES
+    OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mexa64"
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex")
+  target_link_libraries(${name}_mex PRIVATE frame kernels mx mex m)
+  tintora_module_link_options(${name}_mex)
+  set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)
+endfunction()

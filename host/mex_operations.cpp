@@ -1,0 +1,78 @@
+// The extension library: raising host errors and calling host functions.
+// An error is a C++ exception thrown from here through the module back into
+// the host's call scope, so no module code after the raise runs.
+#include <cstdarg>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+#include "host/builtin_functions.h"
+#include "host/call_scope.h"
+#include "host/standin_host.h"
+
+namespace standin {
+namespace {
+
+struct FunctionTable {
+  std::mutex mutex;
+  std::map<std::string, HostFunction> functions;
+};
+
+FunctionTable& function_table() {
+  static FunctionTable* table = [] {
+    auto* t = new FunctionTable;
+    for (auto& entry : detail::builtin_functions()) t->functions.insert(std::move(entry));
+    return t;
+  }();
+  return *table;
+}
+
+HostFunction find_function(const std::string& name) {
+  FunctionTable& table = function_table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  auto found = table.functions.find(name);
+  if (found == table.functions.end()) {
+    raise("Tintora:host:undefinedFunction", "Undefined function '" + name + "'.");
+  }
+  return found->second;
+}
+
+}  // namespace
+
+void register_host_function(const std::string& name, HostFunction fn) {
+  FunctionTable& table = function_table();
+  std::lock_guard<std::mutex> lock(table.mutex);
+  table.functions[name] = std::move(fn);
+}
+
+void call_host_function(const std::string& name, int nlhs, mxArray* plhs[], int nrhs,
+                        mxArray* prhs[]) {
+  find_function(name)(nlhs, plhs, nrhs, prhs);
+}
+
+}  // namespace standin
+
+extern "C" {
+
+void mexErrMsgTxt(const char* message) { standin::raise("", message ? message : ""); }
+
+void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format ? format : "", args);
+  va_end(args);
+  standin::raise(identifier ? identifier : "", message);
+}
+
+mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
+                                 const char* name) {
+  const std::string function = name ? name : "";
+  if (standin::detail::CallScope* scope = standin::detail::current_scope()) {
+    scope->host_calls.push_back(function);
+  }
+  standin::call_host_function(function, nlhs, plhs, nrhs, prhs);
+  return nullptr;
+}
+
+}  // extern "C"

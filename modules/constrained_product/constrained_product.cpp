@@ -1,0 +1,7 @@
+// Placeholder until the module lands.
+#include "frame/errors.h"
+#include "frame/host_api.h"
+
+extern "C" void mexFunction(int, mxArray*[], int, const mxArray*[]) {
+  raise_error("Tintora:constrained_product:notImplemented", "constrained_product is not implemented yet.");
+}

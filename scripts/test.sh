@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Set-up, build, and every test (stand-in host, Octave, fuzz smoke).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+cd build
+ctest --output-on-failure -j "$(nproc)" -LE large
