@@ -2,6 +2,11 @@
 
 namespace standin::detail {
 
-std::vector<std::pair<std::string, HostFunction>> builtin_functions() { return {}; }
+// host/ones.cpp
+void ones(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]);
+
+std::vector<std::pair<std::string, HostFunction>> builtin_functions() {
+  return {{"ones", ones}};
+}
 
 }  // namespace standin::detail
