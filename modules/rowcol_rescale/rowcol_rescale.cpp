@@ -1,7 +1,85 @@
-// Placeholder until the module lands.
+// T = rowcol_rescale(S, d1, d2): diag(d1)*S*diag(d2) for a sparse double S
+// (real or complex) and dense double factors, either of which may be 0-by-0
+// to leave that side unscaled. T keeps S's sparsity structure exactly,
+// explicit zeros included; only the real parts of the factors are used.
+#include <algorithm>
+#include <cstdint>
+
 #include "frame/errors.h"
 #include "frame/host_api.h"
+#include "frame/view_sparse.h"
+#include "modules/rowcol_rescale/rescale_entries.h"
 
-extern "C" void mexFunction(int, mxArray*[], int, const mxArray*[]) {
-  raise_error("Tintora:rowcol_rescale:notImplemented", "rowcol_rescale is not implemented yet.");
+namespace {
+
+enum Argument { kMatrix = 0, kRowFactors = 1, kColumnFactors = 2, kArgumentCount = 3 };
+enum Result { kScaled = 0, kResultCount = 1 };
+
+// A factor's length is the larger of its row and column counts: 0 only for
+// an array with neither, while an m-by-0 array has length m (and no values).
+std::uint64_t factor_length(const mxArray* factor) {
+  return std::max<std::uint64_t>(mxGetM(factor), mxGetN(factor));
+}
+
+bool holds_its_length(const mxArray* factor) {
+  return mxGetNumberOfElements(factor) >= factor_length(factor);
+}
+
+bool length_mismatch(const mxArray* factor, std::uint64_t expected) {
+  const std::uint64_t length = factor_length(factor);
+  return length > 0 && length != expected;
+}
+
+// All checks, in their documented order; the first failure ends the call.
+// The class and value-count checks come last: they keep a sparse logical S,
+// a factor of another class or an m-by-0 factor from being read as doubles
+// it does not hold.
+void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
+  if (nrhs != kArgumentCount) raise_plain_error("Three input arguments required");
+  if (nlhs > kResultCount) raise_plain_error("Too many output arguments.");
+
+  const mxArray* matrix = prhs[kMatrix];
+  const mxArray* d1 = prhs[kRowFactors];
+  const mxArray* d2 = prhs[kColumnFactors];
+  if (!mxIsSparse(matrix)) raise_plain_error("Input argument #1 must be of type sparse");
+  if (mxIsSparse(d1) || mxIsSparse(d2)) {
+    raise_plain_error("Input argument #2 & #3 must be of type full");
+  }
+  if (length_mismatch(d1, mxGetM(matrix))) {
+    raise_plain_error("Row multiplication dimension mismatch.");
+  }
+  if (length_mismatch(d2, mxGetN(matrix))) {
+    raise_plain_error("Column multiplication dimension mismatch.");
+  }
+
+  if (!mxIsDouble(matrix)) raise_plain_error("Input argument #1 must be of type double");
+  if (!mxIsDouble(d1) || !mxIsDouble(d2)) {
+    raise_plain_error("Input argument #2 & #3 must be of type double");
+  }
+  if (!holds_its_length(d1)) raise_plain_error("Row multiplication dimension mismatch.");
+  if (!holds_its_length(d2)) raise_plain_error("Column multiplication dimension mismatch.");
+}
+
+// Real data of a factor, or null for a 0-by-0 one (that side is not scaled).
+const double* factor_values(const mxArray* factor) {
+  return factor_length(factor) > 0 ? mxGetPr(factor) : nullptr;
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nlhs, nrhs, prhs);
+
+  const mxArray* matrix = prhs[kMatrix];
+  const SparseView source = view_sparse(matrix, kViewColumnCount | kViewImaginary);
+  const double* row_factors = factor_values(prhs[kRowFactors]);
+  const double* column_factors = factor_values(prhs[kColumnFactors]);
+
+  mxArray* scaled = mxCreateSparse_730(mxGetM(matrix), mxGetN(matrix), mxGetNzmax_730(matrix),
+                                       source.imag ? mxCOMPLEX : mxREAL);
+  if (scaled == nullptr) raise_plain_error("Not enough space for the output matrix.");
+  plhs[kScaled] = scaled;
+
+  rescale_entries(source, row_factors, column_factors,
+                  view_sparse(scaled, kViewColumnCount | kViewImaginary));
 }
