@@ -1,7 +1,58 @@
-// Placeholder until the module lands.
+// y = halfstored_product(x, W): y = W*x for a symmetric sparse W given by its
+// lower half (the diagonal and the entries below it).
+#include <cstdint>
+
+#include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
+#include "frame/view_sparse.h"
+#include "kernels/sparse_kernels.h"
 
-extern "C" void mexFunction(int, mxArray*[], int, const mxArray*[]) {
-  raise_error("Tintora:halfstored_product:notImplemented", "halfstored_product is not implemented yet.");
+namespace {
+
+enum Argument { kX, kW, kArgumentsRead };
+enum Result { kY };
+
+// Everything a wrong argument could make the product read outside an array
+// is rejected here, before anything is created. Order: the argument count,
+// then argument by argument in position order, except that x's length is
+// checked once W has given n: x kind, W kind, W square, x length. Extra
+// arguments and the number of requested results are not examined.
+void check_arguments(int nrhs, const mxArray* prhs[]) {
+  if (nrhs < kArgumentsRead)
+    raise_error("Tintora:halfstored_product:wrongNumInputs",
+                "halfstored_product: needs 2 arguments (x, W); got %d.", nrhs);
+  const mxArray* x = prhs[kX];
+  const mxArray* W = prhs[kW];
+  if (!is_dense_real_double(x))
+    raise_error("Tintora:halfstored_product:invalidX",
+                "halfstored_product: x (argument 1) must be a dense real double array; got %s.",
+                describe_array(x).text);
+  if (!is_sparse_real_double(W))
+    raise_error("Tintora:halfstored_product:invalidW",
+                "halfstored_product: W (argument 2) must be a sparse real double matrix; got %s.",
+                describe_array(W).text);
+  const std::size_t n = mxGetM(W);
+  if (mxGetN(W) != n)
+    raise_error("Tintora:halfstored_product:nonSquareW",
+                "halfstored_product: W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+  if (mxGetNumberOfElements(x) < n)
+    raise_error("Tintora:halfstored_product:shortX",
+                "halfstored_product: x (argument 1) must hold at least %zu elements (the order of W); "
+                "got %zu.",
+                n, mxGetNumberOfElements(x));
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nrhs, prhs);
+
+  const double* x = mxGetPr(prhs[kX]);
+  const SparseView W = view_sparse(prhs[kW], kViewBasic);
+  const std::int64_t n = W.rows;
+
+  plhs[kY] = mxCreateDoubleMatrix_730(static_cast<std::size_t>(n), 1, mxREAL);
+
+  lower_symmetric_multiply(n, W, x, mxGetPr(plhs[kY]));
 }

@@ -1,0 +1,205 @@
+// halfstored_product through the stand-in host: y = W*x from W's lower half,
+// against hand-worked cases and the dense product of the full matrix, and
+// every argument it rejects.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "host/standin_host.h"
+#include "tests/support/test_support.h"
+
+using tsupport::Csc;
+
+namespace {
+
+const standin::ModuleFile& module() {
+  static standin::ModuleFile file(tsupport::mex_path("halfstored_product"));
+  return file;
+}
+
+// Calls the module on well-formed arguments and returns y, checking what
+// every successful call must do: one dense n-by-1 result, no scratch, no
+// stray arrays, arguments untouched.
+std::vector<double> product(const Csc& w, const std::vector<double>& x, std::size_t extra_room = 0) {
+  standin::Array x_host = standin::make_dense(x.size(), 1, x);
+  standin::Array w_host = tsupport::to_host(w, extra_room);
+  const standin::CallOutcome out = standin::call_module(module(), 1, {x_host.get(), w_host.get()});
+  EXPECT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
+  if (!out.ok) return {};
+  const mxArray* y = out.results[0].get();
+  EXPECT_FALSE(mxIsSparse(y));
+  EXPECT_TRUE(mxIsDouble(y) && !mxIsComplex(y));
+  EXPECT_EQ(standin::dimensions(y), (std::vector<std::size_t>{w.m, 1}));
+  EXPECT_EQ(out.scratch_blocks, 0u);
+  EXPECT_EQ(out.stray_arrays, 0u);
+  EXPECT_TRUE(out.arguments_unchanged);
+  return standin::real_values(y);
+}
+
+Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
+             std::vector<double> re) {
+  Csc a;
+  a.m = m;
+  a.n = n;
+  a.jc = std::move(jc);
+  a.ir = std::move(ir);
+  a.re = std::move(re);
+  return a;
+}
+
+// Dense product in long double: an oracle whose own rounding is negligible.
+std::vector<double> dense_times(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {
+  std::vector<double> y(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    long double sum = 0;
+    for (std::size_t j = 0; j < n; ++j) sum += static_cast<long double>(a[j * n + i]) * x[j];
+    y[i] = static_cast<double>(sum);
+  }
+  return y;
+}
+
+// (|A| |x|)_i: the size of the terms behind y_i, which bounds its rounding.
+std::vector<double> magnitude_product(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {
+  std::vector<double> m(n, 0.0);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = 0; i < n; ++i) m[i] += std::fabs(a[j * n + i] * x[j]);
+  return m;
+}
+
+}  // namespace
+
+TEST(HalfstoredProduct, WorkedExample) {
+  // [2 1; 1 3] by its lower half, x = (1, 1).
+  EXPECT_EQ(product(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}), {1, 1}), (std::vector<double>{3, 4}));
+}
+
+TEST(HalfstoredProduct, ExactOnIntegerMatrix) {
+  // Integer entries and integer x keep every partial sum exact, so the
+  // dense product must agree bit for bit.
+  const Csc w = tsupport::read_matrix_market(tsupport::testdata_path("sym/Trefethen_500.mtx")).matrix;
+  std::vector<double> x(w.n);
+  for (std::size_t i = 0; i < w.n; ++i) x[i] = static_cast<double>(static_cast<int>(i % 11) - 5);
+  EXPECT_EQ(product(w, x), dense_times(tsupport::dense_symmetric_from_lower(w), w.n, x));
+}
+
+TEST(HalfstoredProduct, MatchesDenseProductOfFullMatrix) {
+  std::mt19937_64 rng(23);
+  std::vector<Csc> matrices;
+  for (const char* file : {"sym/LF10.mtx", "sym/bcsstk01.mtx", "sym/bcsstk02.mtx", "sym/mesh1e1.mtx",
+                           "sym/494_bus.mtx", "sym/gr_30_30.mtx"}) {
+    matrices.push_back(tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix);
+  }
+  for (std::size_t n : {1, 9, 150}) matrices.push_back(tsupport::random_lower_symmetric(n, 0.08, rng));
+
+  for (const Csc& w : matrices) {
+    const std::vector<double> x = tsupport::random_vector(w.n, rng);
+    const std::vector<double> full = tsupport::dense_symmetric_from_lower(w);
+    const std::vector<double> y = product(w, x);
+    const std::vector<double> expected = dense_times(full, w.n, x);
+    const std::vector<double> size = magnitude_product(full, w.n, x);
+    ASSERT_EQ(y.size(), w.n);
+    const double per_term = static_cast<double>(w.n) * std::numeric_limits<double>::epsilon();
+    for (std::size_t i = 0; i < w.n; ++i) ASSERT_NEAR(y[i], expected[i], per_term * size[i]) << "n " << w.n << ", row " << i;
+  }
+}
+
+TEST(HalfstoredProduct, IdentityAsDiagonalTurnsNegativeZeroPositive) {
+  // Each y[i] is 0 + x[i]*1, so x comes back except that -0 becomes +0.
+  const std::vector<double> x = {-0.0, 2.5, -7.0, 0.0};
+  const std::vector<double> y = product(make_csc(4, 4, {0, 1, 2, 3, 4}, {0, 1, 2, 3}, {1, 1, 1, 1}), x);
+  ASSERT_EQ(y.size(), 4u);
+  EXPECT_EQ(y[0], 0.0);
+  EXPECT_FALSE(std::signbit(y[0]));
+  EXPECT_EQ(y[1], 2.5);
+  EXPECT_EQ(y[2], -7.0);
+  EXPECT_FALSE(std::signbit(y[3]));
+}
+
+TEST(HalfstoredProduct, EmptyAndOrderZero) {
+  // No stored entries: y is all zeros.
+  EXPECT_EQ(product(make_csc(3, 3, {0, 0, 0, 0}, {}, {}), {1, 2, 3}), (std::vector<double>(3, 0.0)));
+  // Order 0: a 0-by-1 result, and an empty x is long enough.
+  EXPECT_TRUE(product(make_csc(0, 0, {0}, {}, {}), {}).empty());
+}
+
+TEST(HalfstoredProduct, IgnoresSpareRoomAndSurplusOfX) {
+  std::mt19937_64 rng(4);
+  const Csc w = tsupport::random_lower_symmetric(30, 0.2, rng);
+  std::vector<double> x = tsupport::random_vector(30, rng);
+  const std::vector<double> y = product(w, x);
+  // Junk past the stored entries is never read.
+  EXPECT_EQ(product(w, x, 17), y);
+  // Elements of x past the n-th are never read, and x's shape does not matter.
+  std::vector<double> longer = x;
+  longer.push_back(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(product(w, longer), y);
+  standin::Array row = standin::make_dense(1, 30, x);
+  standin::Array w_host = tsupport::to_host(w);
+  const standin::CallOutcome out = standin::call_module(module(), 1, {row.get(), w_host.get()});
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(standin::real_values(out.results[0].get()), y);
+}
+
+TEST(HalfstoredProduct, FillsSlotZeroWhateverIsAskedAndIgnoresExtraArguments) {
+  standin::Array x = standin::make_dense(2, 1, {1, 1});
+  standin::Array w = tsupport::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}));
+  standin::Array extra = standin::make_char("ignored");
+  for (int nlhs : {0, 1}) {
+    const standin::CallOutcome out = standin::call_module(module(), nlhs, {x.get(), w.get(), extra.get()});
+    ASSERT_TRUE(out.ok) << out.error_message;
+    EXPECT_EQ(standin::real_values(out.results[0].get()), (std::vector<double>{3, 4}));
+  }
+}
+
+TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
+  const Csc good_w = make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3});
+  std::vector<standin::Array> keep;
+  auto hold = [&keep](standin::Array a) {
+    keep.push_back(std::move(a));
+    return keep.back().get();
+  };
+  const mxArray* x = hold(standin::make_dense(2, 1, {1, 1}));
+  const mxArray* w = hold(tsupport::to_host(good_w));
+
+  struct Case {
+    const char* what;
+    std::vector<const mxArray*> args;
+    const char* id;
+  };
+  const Case cases[] = {
+      {"no arguments", {}, "wrongNumInputs"},
+      {"one argument", {x}, "wrongNumInputs"},
+      {"x sparse", {w, w}, "invalidX"},
+      {"x complex", {hold(standin::make_dense(2, 1, {1, 1}, {0, 1})), w}, "invalidX"},
+      {"x single", {hold(standin::make_numeric({2, 1}, mxSINGLE_CLASS)), w}, "invalidX"},
+      {"x char", {hold(standin::make_char("ab")), w}, "invalidX"},
+      {"W dense", {x, hold(standin::make_dense(2, 2, {2, 1, 1, 3}))}, "invalidW"},
+      {"W complex", {x, hold(standin::make_sparse(2, 2, 1, true))}, "invalidW"},
+      {"W sparse logical", {x, hold(standin::make_sparse(2, 2, 1, false, mxLOGICAL_CLASS))}, "invalidW"},
+      {"W not square", {x, hold(standin::make_sparse(2, 3, 1))}, "nonSquareW"},
+      {"x shorter than n", {hold(standin::make_dense(1, 1, {1})), w}, "shortX"},
+      {"x empty, n = 2", {hold(standin::make_dense(0, 0, {})), w}, "shortX"},
+      // Checked in position order: x's kind comes before W's.
+      {"x and W both wrong", {hold(standin::make_char("ab")), x}, "invalidX"},
+  };
+  for (const Case& c : cases) {
+    const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
+    EXPECT_FALSE(out.ok) << c.what;
+    EXPECT_EQ(out.error_id, std::string("Tintora:halfstored_product:") + c.id) << c.what;
+    EXPECT_EQ(out.error_message.rfind("halfstored_product: ", 0), 0u) << c.what << ": " << out.error_message;
+    EXPECT_EQ(out.stray_arrays, 0u) << c.what;  // nothing was created before the check
+    EXPECT_TRUE(out.arguments_unchanged) << c.what;
+  }
+}
+
+TEST(HalfstoredProduct, MessagesSayWhatWasExpectedAndWhatCame) {
+  standin::Array x = standin::make_dense(1, 1, {1});
+  standin::Array complex_w = standin::make_sparse(3, 3, 1, true);
+  standin::Array w = tsupport::to_host(make_csc(3, 3, {0, 1, 2, 3}, {0, 1, 2}, {1, 1, 1}));
+  EXPECT_EQ(standin::call_module(module(), 1, {x.get(), complex_w.get()}).error_message,
+            "halfstored_product: W (argument 2) must be a sparse real double matrix; "
+            "got a sparse complex double array of size 3-by-3.");
+  EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get()}).error_message,
+            "halfstored_product: x (argument 1) must hold at least 3 elements (the order of W); got 1.");
+}
