@@ -1,0 +1,2 @@
+%CONSTRAINED_PRODUCT  stub.
+error("Tintora:constrained_product:notCompiled", "stub");

@@ -1,0 +1,2 @@
+%EXT_PALMAPPER  stub.
+error("Tintora:ext_palmapper:notCompiled", "stub");

@@ -1,0 +1,2 @@
+%ROWCOL_RESCALE  stub.
+error("Tintora:rowcol_rescale:notCompiled", "stub");

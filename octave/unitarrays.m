@@ -1,0 +1,2 @@
+%UNITARRAYS  stub.
+error("Tintora:unitarrays:notCompiled", "stub");
