@@ -1,7 +1,136 @@
-// Placeholder until the module lands.
+// y = constrained_product(x, W, B, R): y = P*W*P*x with P = I - B*(B'B)^-1*B',
+// the symmetric sparse W (lower half stored) restricted to the complement of
+// the columns of the sparse constraint matrix B. (B'B)^-1 is applied through
+// the upper-triangular R with R'R = B'B, so neither P nor B'B is formed.
+#include <cstdint>
+#include <initializer_list>
+
+#include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
+#include "frame/view_sparse.h"
+#include "kernels/sparse_kernels.h"
+#include "modules/constrained_product/constraint_projection.h"
 
-extern "C" void mexFunction(int, mxArray*[], int, const mxArray*[]) {
-  raise_error("Tintora:constrained_product:notImplemented", "constrained_product is not implemented yet.");
+namespace {
+
+enum Argument { kX, kW, kB, kR, kArgumentsRead };
+enum Result { kY };
+
+// Column j of R must end with its diagonal entry: the back solve divides by
+// the last stored entry and the forward solve by the diagonal, so this is
+// what makes both well defined. Looks at one entry per column. Returns the
+// first column that fails, or -1.
+std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t k) {
+  const mwIndex* jc = mxGetJc_730(R);
+  const mwIndex* ir = mxGetIr_730(R);
+  for (std::int64_t j = 0; j < k; ++j) {
+    if (jc[j + 1] == jc[j] || ir[jc[j + 1] - 1] != static_cast<mwIndex>(j)) return j;
+  }
+  return -1;
+}
+
+// Everything a wrong argument could make the computation read or write
+// outside an array is rejected here, before anything is created. Order: the
+// argument count, then argument by argument in position order, each kind
+// before its shape, except that x's length is checked once W has given n:
+// x kind, W kind, W square, x length, B kind, B rows, R kind, R shape, R's
+// diagonals. Values are not examined (a zero diagonal gives inf/NaN), nor are
+// extra arguments or the number of requested results.
+void check_arguments(int nrhs, const mxArray* prhs[]) {
+  if (nrhs < kArgumentsRead)
+    raise_error("Tintora:constrained_product:wrongNumInputs",
+                "constrained_product: needs 4 arguments (x, W, B, R); got %d.", nrhs);
+  const mxArray* x = prhs[kX];
+  const mxArray* W = prhs[kW];
+  const mxArray* B = prhs[kB];
+  const mxArray* R = prhs[kR];
+
+  if (!is_dense_real_double(x))
+    raise_error("Tintora:constrained_product:invalidX",
+                "constrained_product: x (argument 1) must be a dense real double array; got %s.",
+                describe_array(x).text);
+  if (!is_sparse_real_double(W))
+    raise_error("Tintora:constrained_product:invalidW",
+                "constrained_product: W (argument 2) must be a sparse real double matrix; got %s.",
+                describe_array(W).text);
+  const std::size_t n = mxGetM(W);
+  if (mxGetN(W) != n)
+    raise_error("Tintora:constrained_product:nonSquareW",
+                "constrained_product: W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+  if (mxGetNumberOfElements(x) < n)
+    raise_error("Tintora:constrained_product:shortX",
+                "constrained_product: x (argument 1) must hold at least %zu elements (the order of W); "
+                "got %zu.",
+                n, mxGetNumberOfElements(x));
+
+  if (!is_sparse_real_double(B))
+    raise_error("Tintora:constrained_product:invalidB",
+                "constrained_product: B (argument 3) must be a sparse real double matrix; got %s.",
+                describe_array(B).text);
+  if (mxGetM(B) != n)
+    raise_error("Tintora:constrained_product:sizeMismatchB",
+                "constrained_product: B (argument 3) must have %zu rows (the order of W); got size %zu-by-%zu.",
+                n, mxGetM(B), mxGetN(B));
+  const std::size_t k = mxGetN(B);
+
+  if (!is_sparse_real_double(R))
+    raise_error("Tintora:constrained_product:invalidR",
+                "constrained_product: R (argument 4) must be a sparse real double matrix; got %s.",
+                describe_array(R).text);
+  if (mxGetM(R) != k || mxGetN(R) != k)
+    raise_error("Tintora:constrained_product:sizeMismatchR",
+                "constrained_product: R (argument 4) must be %zu-by-%zu (k-by-k, k = columns of B); "
+                "got size %zu-by-%zu.",
+                k, k, mxGetM(R), mxGetN(R));
+  const std::int64_t j = first_column_not_ending_on_diagonal(R, static_cast<std::int64_t>(k));
+  if (j >= 0) {
+    const mwIndex* jc = mxGetJc_730(R);
+    // Host users count rows and columns from 1.
+    if (jc[j + 1] == jc[j])
+      raise_error("Tintora:constrained_product:missingDiagonal",
+                  "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+                  "column %lld stores no entries.",
+                  static_cast<long long>(j) + 1);
+    raise_error("Tintora:constrained_product:missingDiagonal",
+                "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+                "column %lld ends in row %llu.",
+                static_cast<long long>(j) + 1,
+                static_cast<unsigned long long>(mxGetIr_730(R)[jc[j + 1] - 1]) + 1);
+  }
+}
+
+double* zeroed_doubles(std::int64_t count) {
+  return static_cast<double*>(mxCalloc(static_cast<std::size_t>(count), sizeof(double)));
+}
+
+}  // namespace
+
+extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nrhs, prhs);
+
+  const double* x = mxGetPr(prhs[kX]);
+  const SparseView W = view_sparse(prhs[kW], kViewBasic);
+  const SparseView B = view_sparse(prhs[kB], kViewColumnCount);
+  const SparseView R = view_sparse(prhs[kR], kViewBasic);
+  const std::int64_t n = W.rows;
+  const std::int64_t k = B.cols;  // equals R's order once the checks have passed
+
+  plhs[kY] = mxCreateDoubleMatrix_730(static_cast<std::size_t>(n), 1, mxREAL);
+  double* y = mxGetPr(plhs[kY]);
+
+  double* c1 = zeroed_doubles(k);
+  double* t1 = zeroed_doubles(k);
+  double* s1 = zeroed_doubles(k);
+  double* u = zeroed_doubles(n);
+  double* q = zeroed_doubles(n);
+  double* c2 = zeroed_doubles(k);
+  double* s2 = zeroed_doubles(k);
+  double* t2 = zeroed_doubles(k);
+
+  apply_constraint_projection(B, R, x, u, c1, s1, t1);  // u = P*x
+  lower_symmetric_multiply(n, W, u, q);                  // q = W*u
+  apply_constraint_projection(B, R, q, y, c2, s2, t2);  // y = P*q
+
+  for (double* block : {c1, t1, s1, u, q, c2, s2, t2}) mxFree(block);
 }
