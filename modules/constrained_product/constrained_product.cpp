@@ -19,8 +19,9 @@ enum Result { kY };
 
 // Column j of R must end with its diagonal entry: the back solve divides by
 // the last stored entry and the forward solve by the diagonal, so this is
-// what makes both well defined. Looks at one entry per column. Returns the
-// first column that fails, or -1.
+// what makes both well defined. As the host keeps row indices increasing
+// within a column, it also means R stores nothing below its diagonal. Looks
+// at one entry per column. Returns the first column that fails, or -1.
 std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t k) {
   const mwIndex* jc = mxGetJc_730(R);
   const mwIndex* ir = mxGetIr_730(R);
