@@ -1,0 +1,144 @@
+function tintora_demo(testdata_dir, out_dir)
+%TINTORA_DEMO  Calls each Tintora function on real data and checks it.
+%   TINTORA_DEMO runs each of the five functions once on a small real case
+%   from the test data, prints what it computed and how that compares with
+%   Octave's own built-ins, and writes the palette-mapped image as a PNG.
+%
+%   TINTORA_DEMO(TESTDATA_DIR, OUT_DIR) reads the test data from
+%   TESTDATA_DIR (default: ../shared/testdata beside the repository) and
+%   writes into OUT_DIR (default: build/demo in the repository). When the
+%   module files are not first on the path, build/octave of the repository
+%   is put in front.
+%
+%   See also CONTENTS.
+
+repo = fileparts(fileparts(mfilename('fullpath')));
+if nargin < 1 || isempty(testdata_dir)
+  testdata_dir = fullfile(fileparts(repo), 'shared', 'testdata');
+end
+if nargin < 2 || isempty(out_dir)
+  out_dir = fullfile(repo, 'build', 'demo');
+end
+% The help files alone (e.g. this folder) are no use: the module files
+% must come first on the path.
+if exist('halfstored_product', 'file') ~= 3
+  addpath(fullfile(repo, 'build', 'octave'));
+end
+if ~exist(out_dir, 'dir')
+  mkdir(out_dir);
+end
+
+fprintf('Tintora in GNU Octave %s; module files from %s\n', version(), ...
+        fileparts(which('halfstored_product')));
+fprintf('Test data: %s\n\n', testdata_dir);
+
+demo_halfstored_product(testdata_dir);
+demo_constrained_product(testdata_dir);
+demo_rowcol_rescale(testdata_dir);
+demo_ext_palmapper(testdata_dir, out_dir);
+demo_unitarrays();
+end
+
+function demo_halfstored_product(testdata_dir)
+name = 'sym/bcsstk01.mtx';
+W = read_mtx(fullfile(testdata_dir, name));
+A = W + tril(W, -1).';
+x = cos((1:rows(W)).');
+y = halfstored_product(x, W);
+fprintf('halfstored_product(x, W): W = lower half of %s, %d-by-%d, %d of %d entries stored\n', ...
+        name, rows(W), columns(W), nnz(W), nnz(A));
+fprintf('  y(1:3) = %s\n', mat2str(y(1:3).', 6));
+fprintf('  against A*x with the full symmetric A: max|y - A*x| / max|A*x| = %.1e\n\n', ...
+        max(abs(y - A * x)) / max(abs(A * x)));
+end
+
+function demo_constrained_product(testdata_dir)
+W = read_mtx(fullfile(testdata_dir, 'qp', 'CVXQP1_S_W.mtx'));
+B = read_mtx(fullfile(testdata_dir, 'qp', 'CVXQP1_S_B.mtx'));
+R = chol(B.' * B);
+x = sin((1:rows(W)).');
+y = constrained_product(x, W, B, R);
+A = W + tril(W, -1).';
+G = B.' * B;
+project = @(v) v - B * (G \ (B.' * v));
+reference = project(A * project(x));
+fprintf(['constrained_product(x, W, B, R): QP CVXQP1_S, Hessian W %d-by-%d, ' ...
+         'equality constraints B %d-by-%d, R = chol(B''*B)\n'], rows(W), columns(W), rows(B), columns(B));
+fprintf('  norm(y) = %.6g, norm(B''*y) = %.1e (y is orthogonal to the constraints)\n', ...
+        norm(y), norm(B.' * y));
+fprintf('  against P*A*P*x with backslash on B''*B: max|y - ref| / max|ref| = %.1e\n\n', ...
+        max(abs(y - reference)) / max(abs(reference)));
+end
+
+function demo_rowcol_rescale(testdata_dir)
+name = 'unsym/west0479.mtx';
+S = read_mtx(fullfile(testdata_dir, name));
+d1 = 1 ./ max(abs(S), [], 2);
+T1 = rowcol_rescale(S, d1, []);
+d2 = 1 ./ max(abs(T1), [], 1).';
+T = rowcol_rescale(S, d1, d2);
+D1 = spdiags(d1, 0, rows(S), rows(S));
+D2 = spdiags(d2, 0, columns(S), columns(S));
+reference = D1 * S * D2;
+[i, j] = find(S);
+[iT, jT] = find(T);
+magnitudes = abs(nonzeros(S));
+scaled = abs(nonzeros(T));
+fprintf('rowcol_rescale(S, d1, d2): S = %s, %d-by-%d, %d entries; rows, then columns scaled to max 1\n', ...
+        name, rows(S), columns(S), nnz(S));
+fprintf('  entry magnitudes %.1e..%.1e before, %.1e..%.1e after\n', ...
+        min(magnitudes), max(magnitudes), min(scaled), max(scaled));
+fprintf('  same structure as S: %s; against spdiags(d1)*S*spdiags(d2): max|T - ref| = %.1e\n\n', ...
+        yes_no(isequal([i j], [iT jT])), full(max(max(abs(T - reference)))));
+end
+
+function demo_ext_palmapper(testdata_dir, out_dir)
+name = 'PyBanner048.gif';
+[X, map] = imread(fullfile(testdata_dir, 'images', name));
+rgb = ext_palmapper(X, map);
+reference = uint8(255 * ind2rgb(X, map));
+png = fullfile(out_dir, 'PyBanner048_rgb.png');
+imwrite(rgb, png);
+fprintf('ext_palmapper(X, map): %s, %d-by-%d %s indices, %d colours -> %s %s\n', ...
+        name, rows(X), columns(X), class(X), rows(map), mat2str(size(rgb)), class(rgb));
+fprintf('  against uint8(255*ind2rgb(X, map)): %s\n', ...
+        yes_no(isequal(rgb, reference), 'identical', 'DIFFERENT'));
+fprintf('  wrote %s (read back: %s)\n\n', png, ...
+        yes_no(isequal(imread(png), rgb), 'identical', 'DIFFERENT'));
+end
+
+function demo_unitarrays()
+[a, b, c] = unitarrays(2, 3);
+fprintf('[a, b, c] = unitarrays(2, 3): three %s %s arrays\n', mat2str(size(a)), class(a));
+fprintf('  each equal to ones(2, 3): %s\n', yes_no(isequal(a, b, c, ones(2, 3))));
+end
+
+function text = yes_no(flag, yes, no)
+if nargin < 2
+  yes = 'yes';
+  no = 'NO';
+end
+if flag
+  text = yes;
+else
+  text = no;
+end
+end
+
+% Matrix Market coordinate file (real, general or lower half) as a sparse
+% matrix, as stored.
+function A = read_mtx(file)
+fid = fopen(file, 'r');
+if fid < 0
+  error('tintora_demo: cannot open %s', file);
+end
+fgetl(fid);
+line = fgetl(fid);
+while line(1) == '%'
+  line = fgetl(fid);
+end
+dims = sscanf(line, '%d');
+t = fscanf(fid, '%f', [3, Inf]);
+fclose(fid);
+A = sparse(t(1, :), t(2, :), t(3, :), dims(1), dims(2));
+end
