@@ -18,7 +18,9 @@ function varargout = rowcol_rescale(varargin)
 %   Result
 %     T   sparse double m-by-n matrix, complex exactly when S is; the
 %         imaginary parts are scaled by the same real factors. At most one
-%         result may be requested.
+%         result may be requested. (Octave itself turns a complex result
+%         whose imaginary parts are all zero into a real matrix, dropping
+%         its stored zeros as it does so.)
 %
 %   Errors (messages, without identifier, checked in this order)
 %     'Three input arguments required'                  not three arguments
@@ -165,6 +167,14 @@ end
 %! S = sparse ([1+2i 0; 0 -3i]);
 %! assert (full (rowcol_rescale (S, [2; 10], [])), [2+4i 0; 0 -30i]);
 %! assert (full (rowcol_rescale (sparse ([1 0; 0 1]), [2+5i; 3], [])), [2 0; 0 3]);
+
+## Octave turns a complex result whose imaginary parts are all zero into a
+## real one, and drops its stored zeros then; the values stay right.
+%!test
+%! T = rowcol_rescale (complex (sparse ([1 0; 0 2]), sparse (2, 2)), [3; 4], []);
+%! assert (full (T), [3 0; 0 8]);
+%! T = rowcol_rescale (sparse ([1i 0; 0 2i]), [0; 0], []);
+%! assert (full (T), zeros (2));
 
 ## Any dense array whose larger dimension matches passes; its first m
 ## values are the factors.
