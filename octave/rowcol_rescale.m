@@ -38,7 +38,7 @@ function varargout = rowcol_rescale(varargin)
 %     S = sparse([1 0; 2 3]);
 %     T = rowcol_rescale(S, [10; 100], [1; 2]);   % full(T) is [10 0; 200 600]
 %     % Equilibrate the rows of a badly scaled matrix:
-%     A = sprandn(50, 50, 0.1) .* 10.^(6 * rand(50, 1));
+%     A = spdiags(10.^(6 * rand(50, 1)), 0, 50, 50) * sprandn(50, 50, 0.1);
 %     B = rowcol_rescale(A, 1 ./ max(abs(A), [], 2), []);
 %
 %   See also SPDIAGS, DIAG, SPARSE, NNZ.
