@@ -14,8 +14,14 @@ set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 # hides everything else, including what the static libraries bring in.
 function(tintora_module_link_options target)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_MAP}")
+  # Clang links its sanitizer runtimes into the executable only, so a
+  # sanitized module keeps references to them until the host loads it.
+  set(no_undefined -Wl,--no-undefined)
+  if((TINTORA_SANITIZE OR TINTORA_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    set(no_undefined "")
+  endif()
   target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed -Wl,--no-undefined)
+    "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed ${no_undefined})
 endfunction()
 
 # <name>_objects: the module's own objects (every .cpp in modules/<name>/)

@@ -1,0 +1,123 @@
+// Turns a fuzzer's bytes into a module call through the stand-in host: the
+// number of requested results and the arguments, of any kind the host can
+// hold. Every target starts from a nearly valid call (the right kinds and
+// shapes, built by the target) and lets the bytes put one or a few things
+// wrong, so the computing paths are reached and not only the first check.
+// Sparse arrays are always well formed, as the host guarantees.
+#ifndef TINTORA_FUZZ_FUZZ_ARGUMENTS_H
+#define TINTORA_FUZZ_FUZZ_ARGUMENTS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/standin_host.h"
+
+namespace fuzzargs {
+
+// The fuzzer's bytes, read front to back. Past the end it continues with a
+// fixed pseudo-random stream, so short inputs still make full calls.
+class ByteSource {
+ public:
+  ByteSource(const std::uint8_t* data, std::size_t size);
+  std::uint8_t byte();
+  std::uint64_t bits(int count);        // up to 64 bits, from whole bytes
+  std::size_t below(std::size_t bound);  // [0, bound); 0 when bound is 0
+  bool one_in(unsigned n);               // true with probability about 1/n
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
+  std::uint64_t stream_;
+};
+
+// Doubles as arguments hold them: mostly small whole numbers and fractions,
+// now and then NaN, infinities, huge, tiny, negative zero or raw bit patterns.
+double any_double(ByteSource& src);
+
+// Sizes: usually small; now and then 0 or a large count.
+std::size_t small_size(ByteSource& src, std::size_t typical_max);
+
+// Which entries a generated sparse matrix stores.
+enum class Pattern {
+  kRandom,
+  kLowerWithDiagonal,  // what a half-stored symmetric matrix should be
+  kLowerNoDiagonal,
+  kUpperWithDiagonal,  // what a triangular factor should be
+  kUpperNoDiagonal,
+  kFullSymmetric,
+  kNone,               // no stored entries
+};
+
+struct SparseShape {
+  std::size_t m = 0, n = 0;
+  Pattern pattern = Pattern::kRandom;
+  bool complex = false;
+  bool logical = false;
+  std::size_t extra_room = 0;  // spare room past jc[n], holding junk
+};
+
+// Well-formed sparse matrix: increasing rows below m, monotone jc,
+// jc[n] <= nzmax. Values from any_double (logical: 0 or 1 bytes).
+standin::Array sparse_matrix(ByteSource& src, const SparseShape& shape);
+// Dense array of any class the host knows, elements from the bytes
+// (any_double for double and single, raw bytes for the others).
+standin::Array dense_array(ByteSource& src, const std::vector<std::size_t>& dims,
+                           mxClassID class_id, bool complex = false);
+standin::Array dense_vector(ByteSource& src, std::size_t n, bool as_row = false);
+// Any kind of array the host can hold: dense of every class, real or
+// complex, N-d, empty; sparse double or logical.
+standin::Array any_array(ByteSource& src);
+
+// One call of a module.
+struct Call {
+  int nlhs = 1;
+  std::vector<standin::Array> args;
+  std::vector<const mxArray*> pointers() const;
+};
+
+// 1 mostly; sometimes 0, 2, 3 or 4.
+int requested_results(ByteSource& src);
+
+// With some probability changes one to three things in the call: an
+// argument's class, complexity, sparsity, shape, values, spare room or
+// triangle; an argument replaced, dropped, added or swapped; the number of
+// requested results. About half the calls stay as the target built them.
+void mutate_call(ByteSource& src, Call& call);
+
+// ---- Checking an outcome ---------------------------------------------------
+
+// Prints what was wrong and aborts, so the fuzzer records the input.
+[[noreturn]] void fail(const std::string& what, const Call& call, const standin::CallOutcome& out);
+
+// What every call must satisfy whatever its arguments: an error carries an
+// identifier of three colon-separated fields (or is one of
+// `plain_messages`), nothing is left live or stray, no argument changes, and
+// a success frees its scratch in allocation order.
+void check_common(const Call& call, const standin::CallOutcome& out,
+                  const std::vector<std::string>& plain_messages = {});
+
+// True when `a` is a dense real double array of exactly these dimensions.
+bool is_dense_real_double(const mxArray* a, const std::vector<std::size_t>& dims);
+
+// ---- A fuzz target ----------------------------------------------------------
+
+using BuildCall = Call (*)(ByteSource& src);
+using CheckResults = void (*)(const Call& call, const standin::CallOutcome& out);
+
+// The module file, opened on the first call (from LLVMFuzzerInitialize, so
+// the fuzzer sees the module's coverage from the start). Host allocations
+// are capped at 256 MiB: huge sizes become the host's out-of-memory error.
+const standin::ModuleFile& load_module(const char* path);
+
+// One fuzzer input: build the call, mutate it, call the module, check the
+// common rules and, on success, `check_results`.
+int run_input(const std::uint8_t* data, std::size_t size, const standin::ModuleFile& module,
+              BuildCall build, CheckResults check_results,
+              const std::vector<std::string>& plain_messages = {});
+
+}  // namespace fuzzargs
+
+#endif  // TINTORA_FUZZ_FUZZ_ARGUMENTS_H
