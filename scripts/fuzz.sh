@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Fuzzes the modules with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer: clang builds the fuzz targets, the stand-in host
+# and the modules into build-fuzz/ (-DTINTORA_FUZZ=ON).
+#
+#   bash scripts/fuzz.sh                     every target for 60 s, all at once
+#   bash scripts/fuzz.sh -t 600 rowcol_rescale   one target for ten minutes
+#   bash scripts/fuzz.sh --smoke             the short CTest smoke (scripts/test.sh runs it)
+#   bash scripts/fuzz.sh --merge             fold what earlier runs found into fuzz/corpus/
+#                                            (only inputs reaching new code: the seeds stay few)
+#
+# Each target starts from fuzz/corpus/<name>/ and fuzz/regressions/<name>/;
+# inputs that reach new code collect in build-fuzz/fuzz/found/<name>/ and a
+# failing input is written to build-fuzz/fuzz/crashes/. Without clang or
+# libFuzzer the script says so and exits 0.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${TINTORA_FUZZ_SECONDS:-60}"
+mode=run
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -t) seconds="$2"; shift 2 ;;
+    --smoke) mode=smoke; shift ;;
+    --merge) mode=merge; shift ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  targets=(constrained_product halfstored_product rowcol_rescale ext_palmapper unitarrays)
+fi
+
+cxx=""
+for candidate in clang++ clang++-14; do
+  if command -v "$candidate" >/dev/null 2>&1; then cxx="$candidate"; break; fi
+done
+probe_dir="$(mktemp -d)"
+trap 'rm -rf "$probe_dir"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  >"$probe_dir/probe.cpp"
+if [ -z "$cxx" ] || ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_dir/probe.cpp" \
+    -o "$probe_dir/probe" >/dev/null 2>&1; then
+  echo "fuzz: skipped, clang with libFuzzer is not installed (Debian: clang libclang-rt-14-dev)"
+  exit 0
+fi
+
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DTINTORA_FUZZ=ON \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets >/dev/null
+
+if [ "$mode" = smoke ]; then
+  # The smoke's tests carry the label "fuzz"; their regex keeps the
+  # (unbuilt) unit tests of this build folder out.
+  exec ctest --test-dir build-fuzz -L fuzz -R '^fuzz_smoke\.' -j "$(nproc)" --output-on-failure
+fi
+
+out=build-fuzz/fuzz
+mkdir -p "$out/crashes" "$out/logs"
+inputs_of() {
+  local dirs=()
+  for d in "fuzz/corpus/$1" "fuzz/regressions/$1"; do [ -d "$d" ] && dirs+=("$d"); done
+  echo "${dirs[@]}"
+}
+
+if [ "$mode" = merge ]; then
+  for name in "${targets[@]}"; do
+    mkdir -p "fuzz/corpus/$name" "$out/found/$name"
+    "$out/fuzz_$name" -merge=1 -use_counters=0 -max_len=4096 -artifact_prefix="$out/crashes/${name}-" \
+      "fuzz/corpus/$name" "$out/found/$name" \
+      >"$out/logs/merge_$name.log" 2>&1
+    echo "$name: $(ls "fuzz/corpus/$name" | wc -l) inputs in fuzz/corpus/$name"
+  done
+  exit 0
+fi
+
+pids=()
+for name in "${targets[@]}"; do
+  mkdir -p "$out/found/$name"
+  # shellcheck disable=SC2046
+  "$out/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=3072 \
+    -print_final_stats=1 -artifact_prefix="$out/crashes/${name}-" \
+    "$out/found/$name" $(inputs_of "$name") >"$out/logs/$name.log" 2>&1 &
+  pids+=($!)
+done
+
+failed=0
+for i in "${!targets[@]}"; do
+  name="${targets[$i]}"
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/logs/$name.log")
+    cov=$(grep -o 'cov: [0-9]*' "$out/logs/$name.log" | tail -1)
+    echo "$name: ok, $runs calls in ${seconds}s ($cov)"
+  else
+    failed=1
+    echo "$name: FAILED, see $out/logs/$name.log; input in $out/crashes/"
+    grep -E '^\*\*\* fuzz check failed|ERROR: (AddressSanitizer|libFuzzer)|runtime error' \
+      "$out/logs/$name.log" | head -3 | sed 's/^/    /'
+  fi
+done
+exit "$failed"
