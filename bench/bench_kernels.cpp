@@ -1,0 +1,234 @@
+// The sparse kernels on generated and real matrices, side by side with the
+// straightforward loop, Eigen (when found) and the memory bounds of the same
+// bytes. Names are <kernel>/<matrix>/<contender>; scripts/bench.sh turns the
+// medians into ratios.
+//
+// Bounds: the symmetric product must read 16 B per stored entry (value and
+// row index) and 24 B per row (x, the column pointer, the write of y); the
+// solves the same per entry and per row. `read` streams exactly those bytes;
+// `memcpy` copies them.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/bench_common.h"
+#include "bench/bench_matrices.h"
+#include "kernels/sparse_kernels.h"
+
+#ifdef TINTORA_BENCH_EIGEN
+#include <Eigen/SparseCore>
+#endif
+
+namespace {
+
+using bench::Csc;
+
+// The order of operations of the symmetric product, written as plainly as
+// possible: the loop the optimised kernel has to beat.
+void straightforward_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
+  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::int64_t p = static_cast<std::int64_t>(W.col_pointers[i]);
+    const std::int64_t end = static_cast<std::int64_t>(W.col_pointers[i + 1]);
+    const double xi = x[i];
+    double acc = y[i];
+    if (p < end && W.row_indices[p] == static_cast<std::uint64_t>(i)) acc = acc + xi * W.values[p++];
+    for (; p < end; ++p) {
+      const std::uint64_t r = W.row_indices[p];
+      y[r] = y[r] + xi * W.values[p];
+      acc = acc + x[r] * W.values[p];
+    }
+    y[i] = acc;
+  }
+}
+
+struct Case {
+  std::string name;
+  std::function<Csc()> make;
+};
+
+const std::vector<Case>& product_cases() {
+  static const std::vector<Case> cases = {
+      {"stencil7_104^3", [] { return bench::stencil_lower(104, 104, 104, 7); }},
+      {"stencil27_69^3", [] { return bench::stencil_lower(69, 69, 69, 27); }},
+      {"random_2e6", [] { return bench::random_symmetric_lower(2000000, 5.5, 42); }},
+      {"bcsstk16", [] { return bench::test_matrix("sym/bcsstk16.mtx.gz"); }},
+  };
+  return cases;
+}
+
+const std::vector<Case>& solve_cases() {
+  static const std::vector<Case> cases = {
+      {"stencil7_104^3", [] { return bench::upper_factor_from_lower(bench::stencil_lower(104, 104, 104, 7)); }},
+      {"bcsstk16", [] { return bench::upper_factor_from_lower(bench::test_matrix("sym/bcsstk16.mtx.gz")); }},
+  };
+  return cases;
+}
+
+// Matrices are made on first use and kept: a filtered run makes only its own.
+const Csc& matrix(const std::string& key, const std::function<Csc()>& make) {
+  static std::map<std::string, std::unique_ptr<Csc>> made;
+  auto& slot = made[key];
+  if (!slot) slot = std::make_unique<Csc>(make());
+  return *slot;
+}
+
+// x and y of a case, shared by every contender: where the two arrays lie
+// relative to each other changes the speed of all of them (loads of x can
+// falsely wait on stores to y at the same page offset), so each gets the same.
+struct Vectors {
+  std::vector<double> x, y;
+};
+Vectors& vectors(const std::string& key, std::size_t n) {
+  static std::map<std::string, std::unique_ptr<Vectors>> made;
+  auto& slot = made[key];
+  if (!slot) slot = std::make_unique<Vectors>(Vectors{bench::random_vector(n, 1), std::vector<double>(n, 0.0)});
+  return *slot;
+}
+
+std::size_t bound_bytes(const Csc& a) { return 16 * a.nnz() + 24 * a.n; }
+
+void set_counters(benchmark::State& state, const Csc& a) {
+  state.counters["n"] = static_cast<double>(a.n);
+  state.counters["stored"] = static_cast<double>(a.nnz());
+  state.counters["bytes"] = static_cast<double>(bound_bytes(a));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bound_bytes(a)));
+}
+
+using Kernel = void (*)(std::int64_t, const SparseView&, const double*, double*);
+
+void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
+  Csc& a = const_cast<Csc&>(matrix("lower:" + c.name, c.make));
+  const SparseView w = tsupport::view_of(a);
+  Vectors& v = vectors("lower:" + c.name, a.n);  // y written before timing: warm
+  const auto n = static_cast<std::int64_t>(a.n);
+  for (auto _ : state) {
+    kernel(n, w, v.x.data(), v.y.data());
+    benchmark::DoNotOptimize(v.y.data());
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, a);
+}
+
+void register_bounds(const std::string& prefix, const std::string& key, const std::function<Csc()>& make) {
+  benchmark::RegisterBenchmark((prefix + "/read").c_str(), [key, make](benchmark::State& state) {
+    const Csc& a = matrix(key, make);
+    bench::Buffers buffers(bound_bytes(a));
+    for (auto _ : state) benchmark::DoNotOptimize(buffers.stream_read());
+    set_counters(state, a);
+  });
+  benchmark::RegisterBenchmark((prefix + "/memcpy").c_str(), [key, make](benchmark::State& state) {
+    const Csc& a = matrix(key, make);
+    bench::Buffers buffers(bound_bytes(a));
+    for (auto _ : state) {
+      buffers.copy();
+      benchmark::ClobberMemory();
+    }
+    set_counters(state, a);
+  });
+}
+
+#ifdef TINTORA_BENCH_EIGEN
+// Eigen on the same arrays (64-bit indices, no copy), and on its default
+// 32-bit indices (a copy made before timing: it reads 4 B less per entry).
+template <typename Index>
+Eigen::SparseMatrix<double, Eigen::ColMajor, Index> eigen_copy(const Csc& a) {
+  Eigen::SparseMatrix<double, Eigen::ColMajor, Index> s(static_cast<Index>(a.m), static_cast<Index>(a.n));
+  s.resizeNonZeros(static_cast<Index>(a.nnz()));
+  for (std::size_t j = 0; j <= a.n; ++j) s.outerIndexPtr()[j] = static_cast<Index>(a.jc[j]);
+  for (std::size_t p = 0; p < a.nnz(); ++p) {
+    s.innerIndexPtr()[p] = static_cast<Index>(a.ir[p]);
+    s.valuePtr()[p] = a.re[p];
+  }
+  return s;
+}
+
+template <typename Index>
+void eigen_product(benchmark::State& state, const Case& c) {
+  const Csc& a = matrix("lower:" + c.name, c.make);
+  const auto s = eigen_copy<Index>(a);
+  Vectors& v = vectors("lower:" + c.name, a.n);
+  const Eigen::Map<const Eigen::VectorXd> x(v.x.data(), static_cast<Eigen::Index>(a.n));
+  Eigen::Map<Eigen::VectorXd> y(v.y.data(), static_cast<Eigen::Index>(a.n));
+  for (auto _ : state) {
+    y.noalias() = s.template selfadjointView<Eigen::Lower>() * x;
+    benchmark::DoNotOptimize(y.data());
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, a);
+}
+
+void eigen_solves(benchmark::State& state, const Case& c, bool transposed) {
+  const Csc& a = matrix("upper:" + c.name, c.make);
+  const auto s = eigen_copy<std::int64_t>(a);
+  Vectors& v = vectors("upper:" + c.name, a.n);
+  Eigen::Map<Eigen::VectorXd> z(v.y.data(), static_cast<Eigen::Index>(a.n));
+  for (auto _ : state) {
+    z = Eigen::Map<const Eigen::VectorXd>(v.x.data(), static_cast<Eigen::Index>(a.n));
+    if (transposed) {
+      s.transpose().triangularView<Eigen::Lower>().solveInPlace(z);
+    } else {
+      s.triangularView<Eigen::Upper>().solveInPlace(z);
+    }
+    benchmark::DoNotOptimize(z.data());
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, a);
+}
+#endif
+
+void run_solve(benchmark::State& state, const Case& c, bool transposed) {
+  Csc& a = const_cast<Csc&>(matrix("upper:" + c.name, c.make));
+  const SparseView r = tsupport::view_of(a);
+  Vectors& v = vectors("upper:" + c.name, a.n);
+  const auto k = static_cast<std::int64_t>(a.n);
+  for (auto _ : state) {
+    if (transposed) {
+      solve_upper_transposed(k, r, v.x.data(), v.y.data());
+    } else {
+      solve_upper(k, r, v.x.data(), v.y.data());
+    }
+    benchmark::DoNotOptimize(v.y.data());
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, a);
+}
+
+void register_all() {
+  for (const Case& c : product_cases()) {
+    const std::string prefix = "lower_symmetric_multiply/" + c.name;
+    benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_product, c, &lower_symmetric_multiply);
+    benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c, &straightforward_multiply);
+#ifdef TINTORA_BENCH_EIGEN
+    benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_product<std::int64_t>, c);
+    benchmark::RegisterBenchmark((prefix + "/eigen_int32").c_str(), eigen_product<int>, c);
+#endif
+    register_bounds(prefix, "lower:" + c.name, c.make);
+  }
+  for (const Case& c : solve_cases()) {
+    for (bool transposed : {true, false}) {
+      const std::string prefix = std::string(transposed ? "solve_upper_transposed/" : "solve_upper/") + c.name;
+      benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_solve, c, transposed);
+#ifdef TINTORA_BENCH_EIGEN
+      benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_solves, c, transposed);
+#endif
+      register_bounds(prefix, "upper:" + c.name, c.make);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::keep_memory_warm();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,182 @@
+#include "bench/bench_matrices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+namespace bench {
+
+namespace {
+
+// Column-by-column builder: rows of each column are pushed in increasing order.
+struct Builder {
+  Csc a;
+  Builder(std::size_t m, std::size_t n, bool complex) {
+    a.m = m;
+    a.n = n;
+    a.jc.clear();
+    a.jc.reserve(n + 1);
+    a.jc.push_back(0);
+    (void)complex;
+  }
+  void push(std::uint64_t row, double re) {
+    a.ir.push_back(row);
+    a.re.push_back(re);
+  }
+  void end_column() { a.jc.push_back(a.ir.size()); }
+};
+
+void add_imaginary_parts(Csc& a, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  a.im.resize(a.re.size());
+  for (double& v : a.im) v = value(rng);
+}
+
+}  // namespace
+
+Csc stencil_lower(std::size_t nx, std::size_t ny, std::size_t nz, int points) {
+  const std::size_t n = nx * ny * nz;
+  Builder b(n, n, false);
+  const std::size_t per = points == 7 ? 4 : 14;
+  b.a.ir.reserve(n * per);
+  b.a.re.reserve(n * per);
+  for (std::size_t k = 0; k < nz; ++k) {
+    for (std::size_t j = 0; j < ny; ++j) {
+      for (std::size_t i = 0; i < nx; ++i) {
+        const std::size_t col = (k * ny + j) * nx + i;
+        b.push(col, points == 7 ? 6.5 : 26.5);
+        // Neighbours with a larger linear index, in increasing row order.
+        for (int dk = 0; dk <= 1; ++dk) {
+          for (int dj = -1; dj <= 1; ++dj) {
+            for (int di = -1; di <= 1; ++di) {
+              const long off = (static_cast<long>(dk) * static_cast<long>(ny) + dj) * static_cast<long>(nx) + di;
+              if (off <= 0) continue;
+              if (points == 7 && std::abs(di) + std::abs(dj) + dk != 1) continue;
+              const long ii = static_cast<long>(i) + di, jj = static_cast<long>(j) + dj,
+                         kk = static_cast<long>(k) + dk;
+              if (ii < 0 || jj < 0 || ii >= static_cast<long>(nx) || jj >= static_cast<long>(ny) ||
+                  kk >= static_cast<long>(nz))
+                continue;
+              b.push(static_cast<std::uint64_t>(static_cast<long>(col) + off), -1.0);
+            }
+          }
+        }
+        b.end_column();
+      }
+    }
+  }
+  return std::move(b.a);
+}
+
+Csc random_symmetric_lower(std::size_t n, double stored_per_column, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<std::uint64_t> index(0, n - 1);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  // Off-diagonal pairs (row > col), bucketed by column.
+  const std::size_t pairs = static_cast<std::size_t>((stored_per_column - 1.0) * static_cast<double>(n));
+  std::vector<std::uint64_t> row(pairs), col(pairs);
+  std::vector<std::uint64_t> count(n + 1, 0);
+  for (std::size_t p = 0; p < pairs; ++p) {
+    std::uint64_t a = index(rng), c = index(rng);
+    while (c == a) c = index(rng);
+    row[p] = std::max(a, c);
+    col[p] = std::min(a, c);
+    ++count[col[p] + 1];
+  }
+  for (std::size_t j = 0; j < n; ++j) count[j + 1] += count[j];
+  std::vector<std::uint64_t> bucket(pairs);
+  std::vector<std::uint64_t> next(count.begin(), count.end() - 1);
+  for (std::size_t p = 0; p < pairs; ++p) bucket[next[col[p]]++] = row[p];
+
+  Builder b(n, n, false);
+  b.a.ir.reserve(pairs + n);
+  b.a.re.reserve(pairs + n);
+  for (std::size_t j = 0; j < n; ++j) {
+    std::sort(bucket.begin() + static_cast<long>(count[j]), bucket.begin() + static_cast<long>(count[j + 1]));
+    b.push(j, 2.0 + value(rng));
+    for (std::uint64_t p = count[j]; p < count[j + 1]; ++p) {
+      if (p > count[j] && bucket[p] == bucket[p - 1]) continue;  // a repeated pair
+      b.push(bucket[p], value(rng));
+    }
+    b.end_column();
+  }
+  return std::move(b.a);
+}
+
+Csc random_rows(std::size_t m, std::size_t n, std::size_t per_column, bool complex, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_int_distribution<std::uint64_t> index(0, m - 1);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  Builder b(m, n, complex);
+  b.a.ir.reserve(n * per_column);
+  b.a.re.reserve(n * per_column);
+  std::vector<std::uint64_t> rows;
+  for (std::size_t j = 0; j < n; ++j) {
+    rows.clear();
+    while (rows.size() < per_column) {
+      rows.push_back(index(rng));
+      std::sort(rows.begin(), rows.end());
+      rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    for (std::uint64_t r : rows) b.push(r, value(rng));
+    b.end_column();
+  }
+  if (complex) add_imaginary_parts(b.a, seed + 1);
+  return std::move(b.a);
+}
+
+Csc banded(std::size_t n, std::size_t per_column, bool complex) {
+  Builder b(n, n, complex);
+  b.a.ir.reserve(n * per_column);
+  b.a.re.reserve(n * per_column);
+  const long half = static_cast<long>(per_column / 2);
+  for (std::size_t j = 0; j < n; ++j) {
+    for (long r = static_cast<long>(j) - half; r < static_cast<long>(j) - half + static_cast<long>(per_column); ++r) {
+      if (r >= 0 && r < static_cast<long>(n)) b.push(static_cast<std::uint64_t>(r), 1.0 + 1e-3 * static_cast<double>(r % 97));
+    }
+    b.end_column();
+  }
+  if (complex) add_imaginary_parts(b.a, 7);
+  return std::move(b.a);
+}
+
+Csc test_matrix(const std::string& relative) {
+  return tsupport::read_matrix_market(tsupport::testdata_path(relative)).matrix;
+}
+
+Csc upper_factor_from_lower(const Csc& lower) { return tsupport::transpose(lower); }
+
+std::vector<double> random_vector(std::size_t n, std::uint64_t seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  std::vector<double> v(n);
+  for (double& x : v) x = value(rng);
+  return v;
+}
+
+Buffers::Buffers(std::size_t bytes)
+    : bytes_(bytes), source_((bytes + 63) / 64 * 8, 0x0101010101010101ULL), target_(source_.size(), 1) {}
+
+// The buffer is read as four interleaved streams (the kernels read several
+// arrays at once too, and one stream alone does not reach the memory's
+// speed on these machines), each with two OR chains the compiler turns into
+// vector loads: the read is limited by memory, not by a dependency chain.
+std::uint64_t Buffers::stream_read() const {
+  const std::uint64_t* p = source_.data();
+  const std::size_t quarter = source_.size() / 4;
+  std::uint64_t acc[4][2] = {};
+  for (std::size_t w = 0; w + 2 <= quarter; w += 2) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      acc[s][0] |= p[s * quarter + w];
+      acc[s][1] |= p[s * quarter + w + 1];
+    }
+  }
+  std::uint64_t all = 0;
+  for (const auto& a : acc) all |= a[0] | a[1];
+  return all;
+}
+
+void Buffers::copy() { std::memcpy(target_.data(), source_.data(), source_.size() * 8); }
+
+}  // namespace bench

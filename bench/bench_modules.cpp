@@ -1,0 +1,339 @@
+// Whole module calls through the stand-in host (argument checks, result
+// creation, compute; the argument snapshot of the test harness is off), each
+// beside the bound or the alternative its speed is judged against, measured
+// in the same run. Names are <module>/<case>/<contender>; scripts/bench.sh
+// turns the medians into ratios.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "bench/bench_common.h"
+#include "bench/bench_matrices.h"
+#include "host/standin_host.h"
+#include "kernels/sparse_kernels.h"
+
+namespace {
+
+using bench::Csc;
+
+const standin::ModuleFile& module_file(const std::string& name) {
+  static std::map<std::string, std::unique_ptr<standin::ModuleFile>> opened;
+  auto& slot = opened[name];
+  if (!slot) slot = std::make_unique<standin::ModuleFile>(tsupport::mex_path(name));
+  return *slot;
+}
+
+// Calls the module once to check it answers, then times whole calls. The
+// results of each call are released inside the loop, as a host releases
+// what nobody keeps; with bench::keep_memory_warm their blocks are reused.
+void time_module(benchmark::State& state, const std::string& name, int nlhs,
+                 const std::vector<const mxArray*>& args) {
+  const standin::ModuleFile& module = module_file(name);
+  const standin::CallOptions unchecked{false};
+  {
+    standin::CallOutcome first = standin::call_module(module, nlhs, args, unchecked);
+    if (!first.ok) {
+      state.SkipWithError((name + ": " + first.error_id + " " + first.error_message).c_str());
+      return;
+    }
+  }
+  for (auto _ : state) {
+    standin::CallOutcome outcome = standin::call_module(module, nlhs, args, unchecked);
+    benchmark::DoNotOptimize(outcome.results.data());
+  }
+}
+
+// Made on first use and kept, so a filtered run makes only what it needs.
+template <typename T>
+T& kept(const std::string& key, const std::function<T()>& make) {
+  static std::map<std::string, std::unique_ptr<T>> made;
+  auto& slot = made[key];
+  if (!slot) slot = std::make_unique<T>(make());
+  return *slot;
+}
+
+standin::Array dense_column(const std::vector<double>& values) { return standin::make_dense(values.size(), 1, values); }
+
+void register_copy_bound(const std::string& name, std::size_t bytes) {
+  benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
+    bench::Buffers buffers(bytes);
+    for (auto _ : state) {
+      buffers.copy();
+      benchmark::ClobberMemory();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+  });
+}
+
+// ---- halfstored_product and constrained_product ------------------------------
+
+struct ProductCase {
+  Csc w;
+  standin::Array host_w, host_x;
+  std::vector<double> y;
+};
+
+ProductCase& product_case(std::size_t side) {
+  return kept<ProductCase>("product:" + std::to_string(side), [side] {
+    ProductCase c;
+    c.w = bench::stencil_lower(side, side, side, 7);
+    c.host_w = tsupport::to_host(c.w);
+    c.host_x = dense_column(bench::random_vector(c.w.n, 1));
+    c.y.assign(c.w.n, 0.0);
+    return c;
+  });
+}
+
+// The symmetric product alone, on the same arrays the modules get.
+void time_kernel(benchmark::State& state, std::size_t side) {
+  ProductCase& c = product_case(side);
+  const SparseView w = tsupport::view_of(c.w);
+  const double* x = mxGetPr(c.host_x.get());
+  for (auto _ : state) {
+    lower_symmetric_multiply(static_cast<std::int64_t>(c.w.n), w, x, c.y.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["stored"] = static_cast<double>(c.w.nnz());
+}
+
+// B: n-by-k, ten entries per column on rows no other column uses, so B'B is
+// diagonal and R (its square root) is too: a valid factor that makes the
+// solves cheap, leaving the projections' vector work to be measured.
+struct Constraint {
+  standin::Array b, r;
+};
+
+Constraint& constraint(std::size_t n, std::size_t k) {
+  return kept<Constraint>("constraint:" + std::to_string(n) + ":" + std::to_string(k), [n, k] {
+    std::mt19937_64 rng(9);
+    std::vector<std::uint64_t> rows(n);
+    for (std::size_t r = 0; r < n; ++r) rows[r] = r;
+    std::shuffle(rows.begin(), rows.end(), rng);
+    std::uniform_real_distribution<double> value(0.5, 1.5);
+    Csc b, r;
+    b.m = n;
+    b.n = k;
+    r.m = r.n = k;
+    for (std::size_t j = 0; j < k; ++j) {
+      std::vector<std::uint64_t> column(rows.begin() + static_cast<long>(10 * j),
+                                        rows.begin() + static_cast<long>(10 * j + 10));
+      std::sort(column.begin(), column.end());
+      double squares = 0.0;
+      for (std::uint64_t row : column) {
+        const double v = value(rng);
+        b.ir.push_back(row);
+        b.re.push_back(v);
+        squares += v * v;
+      }
+      b.jc.push_back(b.ir.size());
+      r.ir.push_back(j);
+      r.re.push_back(std::sqrt(squares));
+      r.jc.push_back(j + 1);
+    }
+    return Constraint{tsupport::to_host(b), tsupport::to_host(r)};
+  });
+}
+
+void register_products() {
+  for (std::size_t side : {52, 80, 104}) {
+    const std::string tag = "stencil7_" + std::to_string(side) + "^3";
+    benchmark::RegisterBenchmark(("halfstored_product/" + tag + "/module").c_str(), [side](benchmark::State& state) {
+      ProductCase& c = product_case(side);
+      time_module(state, "halfstored_product", 1, {c.host_x.get(), c.host_w.get()});
+    });
+    benchmark::RegisterBenchmark(("halfstored_product/" + tag + "/kernel").c_str(), time_kernel, side);
+  }
+  // k grows at the largest W; W grows at the largest k.
+  const std::pair<std::size_t, std::size_t> cases[] = {{104, 100}, {104, 300}, {104, 1000}, {52, 1000}, {80, 1000}};
+  for (auto [side, k] : cases) {
+    const std::string tag = "stencil7_" + std::to_string(side) + "^3/k=" + std::to_string(k);
+    benchmark::RegisterBenchmark(("constrained_product/" + tag + "/module").c_str(), [side, k](benchmark::State& state) {
+      ProductCase& c = product_case(side);
+      Constraint& bc = constraint(c.w.n, k);
+      time_module(state, "constrained_product", 1, {c.host_x.get(), c.host_w.get(), bc.b.get(), bc.r.get()});
+    });
+    benchmark::RegisterBenchmark(("constrained_product/" + tag + "/kernel").c_str(), time_kernel, side);
+  }
+}
+
+// ---- rowcol_rescale ------------------------------------------------------------
+
+struct RescaleCase {
+  standin::Array s, d1, d2;
+  std::size_t bytes = 0;  // values (and imaginary parts), row indices, column pointers
+};
+
+void register_rescale() {
+  for (bool random : {false, true}) {
+    for (bool complex : {false, true}) {
+      for (std::size_t n : {500000, 1000000, 2000000}) {
+        const std::string tag = std::string(random ? "random_rows" : "banded") + "_" + std::to_string(n / 1000) +
+                                "k/" + (complex ? "complex" : "real");
+        const std::size_t entries = 10 * n;
+        const std::size_t bytes = entries * (complex ? 24 : 16) + 8 * (n + 1);
+        benchmark::RegisterBenchmark(("rowcol_rescale/" + tag + "/module").c_str(),
+                                     [tag, random, complex, n](benchmark::State& state) {
+                                       RescaleCase& c = kept<RescaleCase>(tag, [&] {
+                                         const Csc s = random ? bench::random_rows(n, n, 10, complex, 5)
+                                                              : bench::banded(n, 10, complex);
+                                         return RescaleCase{tsupport::to_host(s),
+                                                            dense_column(bench::random_vector(n, 6)),
+                                                            dense_column(bench::random_vector(n, 7))};
+                                       });
+                                       time_module(state, "rowcol_rescale", 1, {c.s.get(), c.d1.get(), c.d2.get()});
+                                     });
+        register_copy_bound("rowcol_rescale/" + tag + "/memcpy", bytes);
+      }
+    }
+  }
+}
+
+// ---- ext_palmapper ------------------------------------------------------------
+
+struct Image {
+  standin::Array x, map;
+};
+
+Image make_image(std::size_t side, mxClassID cls, std::size_t colours) {
+  std::mt19937_64 rng(13);
+  Image im;
+  im.x = standin::make_numeric({side, side}, cls);
+  const std::size_t count = side * side;
+  void* data = mxGetData(im.x.get());
+  std::uniform_int_distribution<std::uint64_t> index(0, colours - 1);
+  for (std::size_t e = 0; e < count; ++e) {
+    const std::uint64_t k = index(rng);
+    if (cls == mxDOUBLE_CLASS) static_cast<double*>(data)[e] = static_cast<double>(k + 1);
+    if (cls == mxUINT8_CLASS) static_cast<std::uint8_t*>(data)[e] = static_cast<std::uint8_t>(k);
+    if (cls == mxUINT16_CLASS) static_cast<std::uint16_t*>(data)[e] = static_cast<std::uint16_t>(k);
+  }
+  im.map = standin::make_dense(colours, 3, bench::random_vector(3 * colours, 14));
+  double* m = mxGetPr(im.map.get());
+  for (std::size_t e = 0; e < 3 * colours; ++e) m[e] = std::fabs(m[e]);
+  return im;
+}
+
+// The plain one-pass loop: per pixel, one clamp and three table look-ups.
+void one_pass(const Image& im, const std::uint8_t* red, const std::uint8_t* green, const std::uint8_t* blue,
+              std::int64_t colours, std::uint8_t* out) {
+  const std::size_t count = mxGetNumberOfElements(im.x.get());
+  const double* x = mxGetPr(im.x.get());
+  for (std::size_t e = 0; e < count; ++e) {
+    std::int64_t i = 1;
+    if (x[e] > static_cast<double>(colours)) {
+      i = colours;
+    } else if (x[e] >= 1) {
+      i = static_cast<std::int64_t>(std::floor(x[e] + 0.5));
+    }
+    out[e] = red[i - 1];
+    out[count + e] = green[i - 1];
+    out[2 * count + e] = blue[i - 1];
+  }
+}
+
+void register_palmapper() {
+  struct Kind {
+    const char* name;
+    mxClassID cls;
+    std::size_t bytes;
+  };
+  const Kind kinds[] = {{"double", mxDOUBLE_CLASS, 8}, {"uint8", mxUINT8_CLASS, 1}, {"uint16", mxUINT16_CLASS, 2}};
+  for (const Kind& kind : kinds) {
+    for (std::size_t side : {2000, 4000, 8000}) {
+      const std::string tag = std::string(kind.name) + "_" + std::to_string(side) + "^2_P256";
+      const mxClassID cls = kind.cls;
+      benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/module").c_str(), [tag, side, cls](benchmark::State& state) {
+        Image& im = kept<Image>(tag, [&] { return make_image(side, cls, 256); });
+        time_module(state, "ext_palmapper", 1, {im.x.get(), im.map.get()});
+      });
+      // Copy bound: X read once and three bytes per pixel written, at memcpy
+      // speed counting both directions, is a memcpy of half those bytes.
+      register_copy_bound("ext_palmapper/" + tag + "/copy_bound", side * side * (kind.bytes + 3) / 2);
+      if (cls == mxDOUBLE_CLASS) {
+        benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/one_pass_loop").c_str(), [tag, side](benchmark::State& state) {
+          Image& im = kept<Image>(tag, [&] { return make_image(side, mxDOUBLE_CLASS, 256); });
+          std::vector<std::uint8_t> red(256), green(256), blue(256), out(3 * side * side, 0);
+          for (int c = 0; c < 256; ++c) red[c] = green[c] = blue[c] = static_cast<std::uint8_t>(c);
+          for (auto _ : state) {
+            one_pass(im, red.data(), green.data(), blue.data(), 256, out.data());
+            benchmark::ClobberMemory();
+          }
+        });
+      }
+    }
+  }
+  // Other table sizes on one image size.
+  for (std::size_t colours : {2, 16, 4096, 65536}) {
+    const std::string tag = "uint16_4000^2_P" + std::to_string(colours);
+    benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/module").c_str(), [tag, colours](benchmark::State& state) {
+      Image& im = kept<Image>(tag, [&] { return make_image(4000, mxUINT16_CLASS, colours); });
+      time_module(state, "ext_palmapper", 1, {im.x.get(), im.map.get()});
+    });
+    register_copy_bound("ext_palmapper/" + tag + "/copy_bound", 4000 * 4000 * 5 / 2);
+  }
+}
+
+// ---- unitarrays ------------------------------------------------------------------
+
+void register_unitarrays() {
+  for (std::size_t side : {1, 100, 1000}) {
+    const std::string tag = "3_results_" + std::to_string(side) + "x" + std::to_string(side);
+    benchmark::RegisterBenchmark(("unitarrays/" + tag + "/module").c_str(), [tag, side](benchmark::State& state) {
+      auto& args = kept<std::vector<standin::Array>>(tag, [&] {
+        std::vector<standin::Array> a;
+        a.push_back(standin::make_scalar(static_cast<double>(side)));
+        a.push_back(standin::make_scalar(static_cast<double>(side)));
+        return a;
+      });
+      time_module(state, "unitarrays", 3, {args[0].get(), args[1].get()});
+    });
+    benchmark::RegisterBenchmark(("unitarrays/" + tag + "/ones_direct").c_str(), [tag, side](benchmark::State& state) {
+      standin::Array m = standin::make_scalar(static_cast<double>(side));
+      standin::Array n = standin::make_scalar(static_cast<double>(side));
+      mxArray* args[2] = {m.get(), n.get()};
+      for (auto _ : state) {
+        for (int k = 0; k < 3; ++k) {
+          mxArray* result = nullptr;
+          standin::call_host_function("ones", 1, &result, 2, args);
+          benchmark::DoNotOptimize(result);
+          mxDestroyArray(result);
+        }
+      }
+    });
+  }
+}
+
+// ---- fresh pages ---------------------------------------------------------------------
+
+// What a result on never-touched memory costs: first writes fault one page at
+// a time. Not part of any module figure (keep_memory_warm avoids it).
+void register_fresh_pages() {
+  benchmark::RegisterBenchmark("memory/fresh_pages_64MiB/first_touch", [](benchmark::State& state) {
+    double per_page = 0;
+    for (auto _ : state) per_page = bench::fresh_page_cost(64u << 20);
+    state.counters["us_per_page"] = per_page * 1e6;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::keep_memory_warm();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_products();
+  register_rescale();
+  register_palmapper();
+  register_unitarrays();
+  register_fresh_pages();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Turns the benchmark medians of one run into the Markdown table of ratios.
+
+Usage: ratios.py RESULTS_DIR > bench/RESULTS.md
+RESULTS_DIR holds the JSON files of bench_kernels and bench_modules (medians
+of repeated runs), octave.md (the Octave script's rows, optional) and
+machine.txt (written by scripts/bench.sh).
+"""
+import json
+import pathlib
+import re
+import sys
+
+
+def load_medians(folder):
+    """name -> median real time in seconds, name -> counters, and one context."""
+    times, counters, context = {}, {}, {}
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    for path in sorted(folder.glob("*.json")):
+        data = json.loads(path.read_text())
+        context = context or data.get("context", {})
+        for b in data["benchmarks"]:
+            if b.get("aggregate_name") != "median" or b.get("error_occurred"):
+                continue
+            name = b["run_name"]
+            times[name] = b["real_time"] * scale[b["time_unit"]]
+            counters[name] = {k: v for k, v in b.items() if isinstance(v, (int, float))}
+    return times, counters, context
+
+
+def fmt_time(seconds):
+    if seconds >= 1e-1:
+        return f"{seconds * 1e3:.0f} ms"
+    if seconds >= 1e-3:
+        return f"{seconds * 1e3:.2f} ms"
+    return f"{seconds * 1e6:.1f} us"
+
+
+class Table:
+    def __init__(self, title, note=""):
+        self.title, self.note, self.rows = title, note, []
+
+    def add(self, what, ratio, target=None, higher_is_better=True, detail=""):
+        if target is None:
+            verdict = "-"
+            goal = "-"
+        else:
+            ok = ratio >= target if higher_is_better else ratio <= target
+            verdict = "met" if ok else "**missed**"
+            goal = (">= " if higher_is_better else "<= ") + f"{target:g}"
+        self.rows.append(f"| {what} | {ratio:.2f} | {goal} | {verdict} | {detail} |")
+
+    def render(self):
+        out = [f"### {self.title}", ""]
+        if self.note:
+            out += [self.note, ""]
+        out += ["| comparison | ratio | target | verdict | times (median) |", "|---|---|---|---|---|"]
+        return "\n".join(out + self.rows + [""])
+
+
+def kernel_tables(t):
+    product = Table(
+        "Symmetric product from the lower half (lower_symmetric_multiply)",
+        "Bound: 16 B per stored entry + 24 B per row, streamed by `read` (four interleaved streams) "
+        "in the same run; ratio = bound time / kernel time. Contender ratios = their time / ours.")
+    solves = Table("Triangular solves", "Ratio = Eigen's time / ours, and bound (same bytes streamed) / ours.")
+    for name in sorted({n.rsplit("/", 1)[0] for n in t if n.startswith("lower_symmetric_multiply/")}):
+        case = name.split("/", 1)[1]
+        ours = t.get(name + "/tintora")
+        if ours is None:
+            continue
+        stencil = case.startswith("stencil")
+        detail = f"ours {fmt_time(ours)}"
+        if name + "/read" in t:
+            product.add(f"{case}: bound / ours", t[name + "/read"] / ours, 0.85 if stencil else None,
+                        detail=f"{detail}, read {fmt_time(t[name + '/read'])}")
+        if name + "/eigen" in t:
+            product.add(f"{case}: Eigen (64-bit indices, same arrays) / ours", t[name + "/eigen"] / ours, 1.2,
+                        detail=f"Eigen {fmt_time(t[name + '/eigen'])}")
+        if name + "/eigen_int32" in t:
+            product.add(f"{case}: Eigen (its default 32-bit indices) / ours", t[name + "/eigen_int32"] / ours, None,
+                        detail=f"Eigen {fmt_time(t[name + '/eigen_int32'])}")
+        if name + "/straightforward" in t:
+            product.add(f"{case}: straightforward loop / ours", t[name + "/straightforward"] / ours, None,
+                        detail=f"loop {fmt_time(t[name + '/straightforward'])}")
+    for name in sorted({n.rsplit("/", 1)[0] for n in t if n.startswith("solve_")}):
+        ours = t.get(name + "/tintora")
+        if ours is None:
+            continue
+        if name + "/eigen" in t:
+            solves.add(f"{name}: Eigen / ours", t[name + "/eigen"] / ours, None,
+                       detail=f"ours {fmt_time(ours)}, Eigen {fmt_time(t[name + '/eigen'])}")
+        if name + "/read" in t:
+            solves.add(f"{name}: bound / ours", t[name + "/read"] / ours, None)
+    return [product, solves]
+
+
+def module_tables(t, c):
+    modules = Table("Modules through the stand-in host (whole call: checks, result creation, compute)")
+    growth = Table("Linear growth: time per unit of work at three sizes (ratio = per-unit time / that of the smallest)")
+
+    def per_unit(prefix, units):
+        """Adds growth rows for the cases `units` (case -> units of work)."""
+        base = None
+        for case, count in units:
+            name = f"{prefix}/{case}/module"
+            if name not in t:
+                continue
+            each = t[name] / count
+            base = base or each
+            growth.add(f"{prefix} {case}", each / base, None, detail=f"{each * 1e9:.2f} ns per unit")
+
+    for side in (52, 80, 104):
+        case = f"stencil7_{side}^3"
+        m, k = t.get(f"halfstored_product/{case}/module"), t.get(f"halfstored_product/{case}/kernel")
+        if m and k:
+            modules.add(f"halfstored_product {case}: module / kernel", m / k, None,
+                        detail=f"module {fmt_time(m)}, kernel {fmt_time(k)}")
+    per_unit("halfstored_product", [(f"stencil7_{s}^3", s ** 3) for s in (52, 80, 104)])
+
+    for side, kk in ((104, 100), (104, 300), (104, 1000), (52, 1000), (80, 1000)):
+        case = f"stencil7_{side}^3/k={kk}"
+        m, k = t.get(f"constrained_product/{case}/module"), t.get(f"constrained_product/{case}/kernel")
+        if m and k:
+            modules.add(f"constrained_product {case}: module / its symmetric product", m / k, 1.15,
+                        higher_is_better=False, detail=f"module {fmt_time(m)}, product {fmt_time(k)}")
+    per_unit("constrained_product", [(f"stencil7_{s}^3/k=1000", s ** 3) for s in (52, 80, 104)])
+
+    for pattern, target in (("banded", 0.8), ("random_rows", 0.5)):
+        for kind in ("real", "complex"):
+            for n in (500, 1000, 2000):
+                case = f"{pattern}_{n}k/{kind}"
+                m, b = t.get(f"rowcol_rescale/{case}/module"), t.get(f"rowcol_rescale/{case}/memcpy")
+                if m and b:
+                    modules.add(f"rowcol_rescale {case}: memcpy of S's arrays / module", b / m,
+                                target if n == 2000 else None, detail=f"module {fmt_time(m)}, memcpy {fmt_time(b)}")
+            per_unit("rowcol_rescale", [(f"{pattern}_{n}k/{kind}", 10 * n * 1000) for n in (500, 1000, 2000)])
+
+    for kind in ("double", "uint8", "uint16"):
+        for side in (2000, 4000, 8000):
+            case = f"{kind}_{side}^2_P256"
+            m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
+            if m and b:
+                modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5,
+                            detail=f"module {fmt_time(m)}, bound {fmt_time(b)}")
+            loop = t.get(f"ext_palmapper/{case}/one_pass_loop")
+            if m and loop:
+                modules.add(f"ext_palmapper {case}: plain one-pass loop / module", loop / m, 1.0,
+                            detail=f"loop {fmt_time(loop)}")
+        per_unit("ext_palmapper", [(f"{kind}_{s}^2_P256", s * s) for s in (2000, 4000, 8000)])
+    for colours in (2, 16, 4096, 65536):
+        case = f"uint16_4000^2_P{colours}"
+        m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
+        if m and b:
+            modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5 if colours <= 256 else None,
+                        detail=f"module {fmt_time(m)}")
+
+    for side in (1, 100, 1000):
+        case = f"3_results_{side}x{side}"
+        m, d = t.get(f"unitarrays/{case}/module"), t.get(f"unitarrays/{case}/ones_direct")
+        if m and d:
+            modules.add(f"unitarrays {case}: module / three direct ones", m / d, 1.3, higher_is_better=False,
+                        detail=f"module {fmt_time(m)}, ones x3 {fmt_time(d)}")
+    return [modules, growth]
+
+
+def bandwidth_line(t, c):
+    read, copy = t.get("lower_symmetric_multiply/stencil7_104^3/read"), t.get("lower_symmetric_multiply/stencil7_104^3/memcpy")
+    counters = c.get("lower_symmetric_multiply/stencil7_104^3/read", {})
+    if not (read and copy and "bytes" in counters):
+        return ""
+    b = counters["bytes"]
+    return (f"- streaming read (four streams, {b / 1e6:.0f} MB): {b / read / 1e9:.1f} GB/s; "
+            f"memcpy of the same bytes: {b / copy / 1e9:.1f} GB/s one way, {2 * b / copy / 1e9:.1f} GB/s both directions counted")
+
+
+def main():
+    folder = pathlib.Path(sys.argv[1])
+    t, c, context = load_medians(folder)
+    machine = (folder / "machine.txt").read_text().strip() if (folder / "machine.txt").exists() else ""
+    fresh = c.get("memory/fresh_pages_64MiB/first_touch", {}).get("us_per_page")
+    out = ["# Benchmark results", "",
+           "Written by `bash scripts/bench.sh` (medians of repeated runs, pinned to one core; every ratio is "
+           "taken from measurements of the same run). Targets: see the tables; `-` marks figures shown for "
+           "information.", "", "## Machine", ""]
+    out += [f"- {line}" for line in machine.splitlines() if line]
+    line = bandwidth_line(t, c)
+    if line:
+        out.append(line)
+    if fresh:
+        out.append(f"- first write to a fresh 4 KiB page: {fresh:.2f} us per page (mapping, first touch and "
+                   "unmapping; the module figures reuse warm memory and exclude it)")
+    if context.get("load_avg"):
+        out.append("- load average when the kernel benchmarks started: "
+                   + ", ".join(f"{x:.2f}" for x in context["load_avg"]))
+    out += ["", "## Stand-in host and C++", ""]
+    for table in kernel_tables(t) + module_tables(t, c):
+        out.append(table.render())
+    octave = folder / "octave.md"
+    if octave.exists():
+        out += ["## Octave", "",
+                "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy of every "
+                "result on return; the module's own time is the stand-in host figure above.", "",
+                octave.read_text().strip(), ""]
+    else:
+        out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
