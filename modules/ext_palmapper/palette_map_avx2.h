@@ -175,14 +175,15 @@ TINTORA_AVX2 void lookup_wide(const Index* k, std::int64_t n, const ChannelTable
 }
 
 // Four zero-based colours of one-based double indices, as 32-bit integers.
-// max(v, 1) returns its second operand when v is NaN, so NaN takes colour 1;
-// x + 0.5 is rounded in double exactly as the scalar rule rounds it. Below 1
-// the rounded value is at most 1 and above P at least P, so clamping after the
-// rounding agrees with clamping the raw value. Needs P < 2^31.
+// The index is clamped to [1, P] first: max(v, 1) returns its second operand
+// when v is NaN, so NaN takes colour 1. Inside [1, P] the clamp changes
+// nothing and v + 0.5 is rounded in double exactly as the scalar rule rounds
+// it; at the ends floor(1.5) = 1 and floor(P + 0.5) = P, as the rule asks.
+// The sum is positive, so truncation is floor. Needs P < 2^31.
 TINTORA_AVX2 inline __m128i four_double_colours(const double* x, __m256d top) {
-  const __m256d rounded = _mm256_floor_pd(_mm256_add_pd(_mm256_loadu_pd(x), _mm256_set1_pd(0.5)));
-  const __m256d clamped = _mm256_min_pd(_mm256_max_pd(rounded, _mm256_set1_pd(1.0)), top);
-  return _mm_sub_epi32(_mm256_cvttpd_epi32(clamped), _mm_set1_epi32(1));
+  const __m256d clamped = _mm256_min_pd(_mm256_max_pd(_mm256_loadu_pd(x), _mm256_set1_pd(1.0)), top);
+  const __m128i one_based = _mm256_cvttpd_epi32(_mm256_add_pd(clamped, _mm256_set1_pd(0.5)));
+  return _mm_sub_epi32(one_based, _mm_set1_epi32(1));
 }
 
 // Zero-based colours of n double indices, as bytes (P <= 256).

@@ -48,14 +48,20 @@ inline void put_colour(const ChannelTables& t, std::int64_t colour, const RgbPla
   out.blue[e] = t.blue[colour];
 }
 
-inline void map_double_portable(const double* x, std::int64_t n, const ChannelTables& t,
-                                const RgbPlanes& out) {
+// The records are copied to locals: byte stores may alias anything, and the
+// compiler would otherwise reload every pointer after each store.
+inline void map_double_portable(const double* x, std::int64_t n, const ChannelTables& tables,
+                                const RgbPlanes& planes) {
+  const ChannelTables t = tables;
+  const RgbPlanes out = planes;
   for (std::int64_t e = 0; e < n; ++e) put_colour(t, colour_of_double(x[e], t.count), out, e);
 }
 
 template <typename Index>
-void map_integer_portable(const Index* x, std::int64_t n, const ChannelTables& t,
-                          const RgbPlanes& out) {
+void map_integer_portable(const Index* x, std::int64_t n, const ChannelTables& tables,
+                          const RgbPlanes& planes) {
+  const ChannelTables t = tables;
+  const RgbPlanes out = planes;
   for (std::int64_t e = 0; e < n; ++e) put_colour(t, colour_of_integer(x[e], t.count), out, e);
 }
 
