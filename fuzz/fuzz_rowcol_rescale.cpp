@@ -36,7 +36,8 @@ Call build(ByteSource& src) {
   Call call;
   call.nlhs = src.one_in(4) ? requested_results(src) : 1 - static_cast<int>(src.below(2));
   SparseShape s;
-  s.m = small_size(src, 8);
+  // Now and then more rows than 32 bits count, some entries beyond them.
+  s.m = src.one_in(12) ? (std::size_t{1} << 31) + src.below(1u << 31) * 3 : small_size(src, 8);
   s.n = small_size(src, 8);
   s.pattern = src.one_in(8) ? Pattern::kNone : Pattern::kRandom;
   s.complex = src.one_in(3);
