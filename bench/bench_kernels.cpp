@@ -9,6 +9,8 @@
 // `memcpy` copies them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -57,6 +59,7 @@ const std::vector<Case>& product_cases() {
       {"stencil27_69^3", [] { return bench::stencil_lower(69, 69, 69, 27); }},
       {"random_2e6", [] { return bench::random_symmetric_lower(2000000, 5.5, 42); }},
       {"bcsstk16", [] { return bench::test_matrix("sym/bcsstk16.mtx.gz"); }},
+      {"bcsstk16_shifted", [] { return bench::test_matrix("sym/bcsstk16.mtx.gz"); }},
   };
   return cases;
 }
@@ -79,14 +82,44 @@ const Csc& matrix(const std::string& key, const std::function<Csc()>& make) {
 
 // x and y of a case, shared by every contender: where the two arrays lie
 // relative to each other changes the speed of all of them (loads of x can
-// falsely wait on stores to y at the same page offset), so each gets the same.
-struct Vectors {
-  std::vector<double> x, y;
+// falsely wait on stores to y at a matching page offset). Each array sits
+// 16 bytes into its own pages, as a host's large arrays do (a block of its
+// own from the system, after the allocator's header), so every contender
+// and every run sees the same layout.
+class HostLikeArray {
+ public:
+  HostLikeArray(std::size_t n, std::size_t offset)
+      : block_(static_cast<char*>(std::aligned_alloc(4096, (n * sizeof(double) + offset + 4095) / 4096 * 4096))),
+        offset_(offset) {}
+  double* data() { return reinterpret_cast<double*>(block_.get() + offset_); }
+
+ private:
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  std::unique_ptr<char, Free> block_;
+  std::size_t offset_;
 };
+
+struct Vectors {
+  Vectors(std::size_t n, std::size_t y_offset)
+      : x_block(n, 16), y_block(n, y_offset), x(x_block.data()), y(y_block.data()) {
+    const std::vector<double> values = bench::random_vector(n, 1);
+    std::copy(values.begin(), values.end(), x);
+    std::fill(y, y + n, 0.0);
+  }
+  HostLikeArray x_block, y_block;
+  double* x;
+  double* y;
+};
+
+// Cases whose name ends in "_shifted" put y 2 KiB further into its page:
+// the layout a heap gives small arrays, at an arbitrary offset.
 Vectors& vectors(const std::string& key, std::size_t n) {
   static std::map<std::string, std::unique_ptr<Vectors>> made;
   auto& slot = made[key];
-  if (!slot) slot = std::make_unique<Vectors>(Vectors{bench::random_vector(n, 1), std::vector<double>(n, 0.0)});
+  const bool shifted = key.size() > 8 && key.compare(key.size() - 8, 8, "_shifted") == 0;
+  if (!slot) slot = std::make_unique<Vectors>(n, shifted ? 16 + 2048 : 16);
   return *slot;
 }
 
@@ -107,8 +140,8 @@ void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
   Vectors& v = vectors("lower:" + c.name, a.n);  // y written before timing: warm
   const auto n = static_cast<std::int64_t>(a.n);
   for (auto _ : state) {
-    kernel(n, w, v.x.data(), v.y.data());
-    benchmark::DoNotOptimize(v.y.data());
+    kernel(n, w, v.x, v.y);
+    benchmark::DoNotOptimize(v.y);
     benchmark::ClobberMemory();
   }
   set_counters(state, a);
@@ -152,8 +185,8 @@ void eigen_product(benchmark::State& state, const Case& c) {
   const Csc& a = matrix("lower:" + c.name, c.make);
   const auto s = eigen_copy<Index>(a);
   Vectors& v = vectors("lower:" + c.name, a.n);
-  const Eigen::Map<const Eigen::VectorXd> x(v.x.data(), static_cast<Eigen::Index>(a.n));
-  Eigen::Map<Eigen::VectorXd> y(v.y.data(), static_cast<Eigen::Index>(a.n));
+  const Eigen::Map<const Eigen::VectorXd> x(v.x, static_cast<Eigen::Index>(a.n));
+  Eigen::Map<Eigen::VectorXd> y(v.y, static_cast<Eigen::Index>(a.n));
   for (auto _ : state) {
     y.noalias() = s.template selfadjointView<Eigen::Lower>() * x;
     benchmark::DoNotOptimize(y.data());
@@ -166,9 +199,9 @@ void eigen_solves(benchmark::State& state, const Case& c, bool transposed) {
   const Csc& a = matrix("upper:" + c.name, c.make);
   const auto s = eigen_copy<std::int64_t>(a);
   Vectors& v = vectors("upper:" + c.name, a.n);
-  Eigen::Map<Eigen::VectorXd> z(v.y.data(), static_cast<Eigen::Index>(a.n));
+  Eigen::Map<Eigen::VectorXd> z(v.y, static_cast<Eigen::Index>(a.n));
   for (auto _ : state) {
-    z = Eigen::Map<const Eigen::VectorXd>(v.x.data(), static_cast<Eigen::Index>(a.n));
+    z = Eigen::Map<const Eigen::VectorXd>(v.x, static_cast<Eigen::Index>(a.n));
     if (transposed) {
       s.transpose().triangularView<Eigen::Lower>().solveInPlace(z);
     } else {
@@ -188,11 +221,11 @@ void run_solve(benchmark::State& state, const Case& c, bool transposed) {
   const auto k = static_cast<std::int64_t>(a.n);
   for (auto _ : state) {
     if (transposed) {
-      solve_upper_transposed(k, r, v.x.data(), v.y.data());
+      solve_upper_transposed(k, r, v.x, v.y);
     } else {
-      solve_upper(k, r, v.x.data(), v.y.data());
+      solve_upper(k, r, v.x, v.y);
     }
-    benchmark::DoNotOptimize(v.y.data());
+    benchmark::DoNotOptimize(v.y);
     benchmark::ClobberMemory();
   }
   set_counters(state, a);
