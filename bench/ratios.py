@@ -62,7 +62,10 @@ def kernel_tables(t):
     product = Table(
         "Symmetric product from the lower half (lower_symmetric_multiply)",
         "Bound: 16 B per stored entry + 24 B per row, streamed by `read` (four interleaved streams) "
-        "in the same run; ratio = bound time / kernel time. Contender ratios = their time / ours.")
+        "in the same run; ratio = bound time / kernel time. Contender ratios = their time / ours. "
+        "x and y start 16 bytes into their own pages, as a host's large arrays do; in `_shifted` y starts "
+        "2 KiB further (a heap's arbitrary placement): where x and y lie relative to each other moves "
+        "every contender's time on the cache-resident matrix by up to 2x, in both directions.")
     solves = Table("Triangular solves", "Ratio = Eigen's time / ours, and bound (same bytes streamed) / ours.")
     for name in sorted({n.rsplit("/", 1)[0] for n in t if n.startswith("lower_symmetric_multiply/")}):
         case = name.split("/", 1)[1]
@@ -193,6 +196,10 @@ def main():
     if context.get("load_avg"):
         out.append("- load average when the kernel benchmarks started: "
                    + ", ".join(f"{x:.2f}" for x in context["load_avg"]))
+        if context["load_avg"][0] > 1.5:
+            out.append("- other work (builds, tests, fuzzing, other benchmarks) ran on the machine during this "
+                       "run and shared its memory bandwidth: bandwidth-bound figures move by 10-30 % between "
+                       "runs; ratios are from the same run, repetitions interleaved at random for the kernels")
     out += ["", "## Stand-in host and C++", ""]
     for table in kernel_tables(t) + module_tables(t, c):
         out.append(table.render())
