@@ -42,8 +42,8 @@ struct Problem {
 };
 
 // Calls the module on well-formed arguments and returns y, checking what
-// every successful call must do: one dense n-by-1 result, eight scratch
-// blocks freed in allocation order, no leak, arguments untouched.
+// every successful call must do: one dense n-by-1 result, seven scratch
+// blocks (three k-vectors per projection and one n-vector) freed in allocation order, no leak, arguments untouched.
 Vector constrained(const Problem& p, const Vector& x, std::size_t extra_room = 0) {
   standin::Array x_host = standin::make_dense(x.size(), 1, x);
   standin::Array w_host = tsupport::to_host(p.w, extra_room);
@@ -56,7 +56,7 @@ Vector constrained(const Problem& p, const Vector& x, std::size_t extra_room = 0
   const mxArray* y = out.results[0].get();
   EXPECT_TRUE(mxIsDouble(y) && !mxIsSparse(y) && !mxIsComplex(y));
   EXPECT_EQ(standin::dimensions(y), (std::vector<std::size_t>{p.w.m, 1}));
-  EXPECT_EQ(out.scratch_blocks, 8u);
+  EXPECT_EQ(out.scratch_blocks, 7u);
   EXPECT_TRUE(out.freed_in_allocation_order());
   EXPECT_EQ(out.leaked_blocks, 0u);
   EXPECT_EQ(out.invalid_frees, 0u);

@@ -101,8 +101,11 @@ void check_arguments(int nrhs, const mxArray* prhs[]) {
   }
 }
 
-double* zeroed_doubles(std::int64_t count) {
-  return static_cast<double*>(mxCalloc(static_cast<std::size_t>(count), sizeof(double)));
+// Scratch from the host allocator. Every scratch vector is written in full
+// before it is read, so none needs zero-filling: for u that would be a
+// whole extra pass over n doubles.
+double* scratch_doubles(std::int64_t count) {
+  return static_cast<double*>(mxMalloc(static_cast<std::size_t>(count) * sizeof(double)));
 }
 
 }  // namespace
@@ -120,18 +123,20 @@ extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[
   plhs[kY] = mxCreateDoubleMatrix_730(static_cast<std::size_t>(n), 1, mxREAL);
   double* y = mxGetPr(plhs[kY]);
 
-  double* c1 = zeroed_doubles(k);
-  double* t1 = zeroed_doubles(k);
-  double* s1 = zeroed_doubles(k);
-  double* u = zeroed_doubles(n);
-  double* q = zeroed_doubles(n);
-  double* c2 = zeroed_doubles(k);
-  double* s2 = zeroed_doubles(k);
-  double* t2 = zeroed_doubles(k);
+  // The product goes straight into y and the second projection works on y
+  // in place: the same operations on the same values as projecting a
+  // separate copy, without a second n-vector to fill and copy.
+  double* c1 = scratch_doubles(k);
+  double* t1 = scratch_doubles(k);
+  double* s1 = scratch_doubles(k);
+  double* u = scratch_doubles(n);
+  double* c2 = scratch_doubles(k);
+  double* s2 = scratch_doubles(k);
+  double* t2 = scratch_doubles(k);
 
   apply_constraint_projection(B, R, x, u, c1, s1, t1);  // u = P*x
-  lower_symmetric_multiply(n, W, u, q);                  // q = W*u
-  apply_constraint_projection(B, R, q, y, c2, s2, t2);  // y = P*q
+  lower_symmetric_multiply(n, W, u, y);                  // y = W*u
+  apply_constraint_projection(B, R, y, y, c2, s2, t2);  // y = P*y
 
-  for (double* block : {c1, t1, s1, u, q, c2, s2, t2}) mxFree(block);
+  for (double* block : {c1, t1, s1, u, c2, s2, t2}) mxFree(block);
 }

@@ -5,7 +5,8 @@
 #include "kernels/sparse_kernels.h"
 
 // Two passes over B: a dot product per column for B'*in, then an axpy per
-// column to subtract B*t. Each column's dot product is summed from 0 and only
+// column to subtract B*t. B'*in is complete before out is written, so out
+// may be in itself. Each column's dot product is summed from 0 and only
 // then added to the zeroed c[j], which fixes the sign of a zero result.
 void apply_constraint_projection(const SparseView& B, const SparseView& R, const double* in, double* out,
                                  double* c, double* s, double* t) {
@@ -26,7 +27,9 @@ void apply_constraint_projection(const SparseView& B, const SparseView& R, const
   solve_upper_transposed(R.rows, R, c, s);
   solve_upper(R.rows, R, s, t);
 
-  for (std::int64_t i = 0; i < n; ++i) out[i] = in[i];
+  if (out != in) {
+    for (std::int64_t i = 0; i < n; ++i) out[i] = in[i];
+  }
   for (std::int64_t j = 0; j < k; ++j) {
     const double tj = t[j];
     const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
