@@ -19,9 +19,6 @@ const std::vector<std::string> kPlainMessages = {
     "Row multiplication dimension mismatch.",
     "Column multiplication dimension mismatch.",
     "Not enough space for the output matrix.",
-    // The module's own checks for what the documented ones let through.
-    "Input argument #1 must be of type double",
-    "Input argument #2 & #3 must be of type double",
 };
 
 standin::Array factor(ByteSource& src, std::size_t length) {

@@ -22,15 +22,17 @@ function varargout = rowcol_rescale(varargin)
 %         whose imaginary parts are all zero into a real matrix, dropping
 %         its stored zeros as it does so.)
 %
-%   Errors (messages, without identifier, checked in this order)
+%   Errors (checked in this order; the first six carry no identifier)
 %     'Three input arguments required'                  not three arguments
 %     'Too many output arguments.'                      more than one result
 %     'Input argument #1 must be of type sparse'        S full
 %     'Input argument #2 & #3 must be of type full'     D1 or D2 sparse
 %     'Row multiplication dimension mismatch.'          D1 not [] and its length is not m
 %     'Column multiplication dimension mismatch.'       D2 not [] and its length is not n
-%     'Input argument #1 must be of type double'        S not double (e.g. logical)
-%     'Input argument #2 & #3 must be of type double'   D1 or D2 not double
+%     'Input argument #1 must be of type double'        S not double (e.g. logical),
+%                                          identifier Tintora:rowcol_rescale:notDouble
+%     'Input argument #2 & #3 must be of type double'   D1 or D2 not double,
+%                                          identifier Tintora:rowcol_rescale:factorNotDouble
 %   The length of a factor is the larger of its two dimensions; a factor of
 %   that length holding fewer values (m-by-0, say) is a dimension mismatch.
 %
@@ -210,13 +212,14 @@ end
 %!error <Row multiplication dimension mismatch\.> rowcol_rescale (S, [1; 2; 3], [1; 2])
 %!error <Column multiplication dimension mismatch\.> rowcol_rescale (S, d1, [1; 2])
 %!error <Column multiplication dimension mismatch\.> rowcol_rescale (S, [], ones (2, 4))
+%!error id=Tintora:rowcol_rescale:notDouble rowcol_rescale (S != 0, d1, d2)
 %!error <Input argument #1 must be of type double> rowcol_rescale (S != 0, d1, d2)
-%!error <Input argument #2 & #3 must be of type double> rowcol_rescale (S, single (d1), d2)
+%!error id=Tintora:rowcol_rescale:factorNotDouble rowcol_rescale (S, single (d1), d2)
 %!error <Input argument #2 & #3 must be of type double> rowcol_rescale (S, d1, int8 (d2))
 %!error <Input argument #2 & #3 must be of type double> rowcol_rescale (S, "ab", d2)
 %!error <Row multiplication dimension mismatch\.> rowcol_rescale (S, zeros (2, 0), d2)
 %!error <Column multiplication dimension mismatch\.> rowcol_rescale (S, d1, zeros (0, 3))
-## The messages carry no identifier.
+## The long-standing messages carry no identifier.
 %!test
 %! err = [];
 %! try

@@ -352,7 +352,10 @@ TEST(RowcolRescale, ErrorsInOrderOfPrecedence) {
     SCOPED_TRACE(c.name);
     const standin::CallOutcome out = standin::call_module(module(), c.nlhs, c.args);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error_id, "");
+    const std::string id = c.message == double_matrix    ? "Tintora:rowcol_rescale:notDouble"
+                           : c.message == double_factors ? "Tintora:rowcol_rescale:factorNotDouble"
+                                                         : "";
+    EXPECT_EQ(out.error_id, id);
     EXPECT_EQ(out.error_message, c.message);
     EXPECT_EQ(out.stray_arrays, 0u);  // nothing is created before the checks pass
     EXPECT_TRUE(out.arguments_unchanged);

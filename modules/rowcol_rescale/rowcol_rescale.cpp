@@ -52,9 +52,13 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
     raise_plain_error("Column multiplication dimension mismatch.");
   }
 
-  if (!mxIsDouble(matrix)) raise_plain_error("Input argument #1 must be of type double");
+  // Class errors are ours, not the long-standing plain-text ones above, so
+  // they carry an identifier; their texts keep the same style.
+  if (!mxIsDouble(matrix)) {
+    raise_error("Tintora:rowcol_rescale:notDouble", "Input argument #1 must be of type double");
+  }
   if (!mxIsDouble(d1) || !mxIsDouble(d2)) {
-    raise_plain_error("Input argument #2 & #3 must be of type double");
+    raise_error("Tintora:rowcol_rescale:factorNotDouble", "Input argument #2 & #3 must be of type double");
   }
   if (!holds_its_length(d1)) raise_plain_error("Row multiplication dimension mismatch.");
   if (!holds_its_length(d2)) raise_plain_error("Column multiplication dimension mismatch.");
