@@ -152,7 +152,9 @@ void register_products() {
   }
   // k grows at the largest W; W grows at the largest k.
   const std::pair<std::size_t, std::size_t> cases[] = {{104, 100}, {104, 300}, {104, 1000}, {52, 1000}, {80, 1000}};
-  for (auto [side, k] : cases) {
+  for (const auto& [side_of_w, constraints] : cases) {
+    // Plain copies: a lambda cannot capture structured bindings before C++20.
+    const std::size_t side = side_of_w, k = constraints;
     const std::string tag = "stencil7_" + std::to_string(side) + "^3/k=" + std::to_string(k);
     benchmark::RegisterBenchmark(("constrained_product/" + tag + "/module").c_str(), [side, k](benchmark::State& state) {
       ProductCase& c = product_case(side);
