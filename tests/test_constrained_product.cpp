@@ -519,7 +519,8 @@ TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
     const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
     EXPECT_FALSE(out.ok) << c.what;
     EXPECT_EQ(out.error_id, std::string("Tintora:constrained_product:") + c.id) << c.what;
-    EXPECT_EQ(out.error_message.rfind("constrained_product: ", 0), 0u) << c.what << ": " << out.error_message;
+    // The host names the function; the message names the argument.
+    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
     EXPECT_EQ(out.scratch_blocks, 0u) << c.what;  // nothing was created before the check
     EXPECT_EQ(out.stray_arrays, 0u) << c.what;
     EXPECT_TRUE(out.arguments_unchanged) << c.what;
@@ -534,18 +535,18 @@ TEST(ConstrainedProduct, MessagesNameTheArgumentAndWhatCame) {
   standin::Array b = tsupport::to_host(make_csc(2, 3, {0, 1, 2, 3}, {0, 1, 0}, {1, 1, 1}));
   standin::Array r = tsupport::to_host(make_csc(3, 3, {0, 1, 2, 4}, {0, 0, 0, 2}, {1, 1, 1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), r.get()}).error_message,
-            "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+            "R (argument 4) must end every column with its diagonal entry; "
             "column 2 ends in row 1.");
   standin::Array empty_column = tsupport::to_host(make_csc(3, 3, {0, 1, 1, 2}, {0, 2}, {1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), empty_column.get()}).error_message,
-            "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+            "R (argument 4) must end every column with its diagonal entry; "
             "column 2 stores no entries.");
   standin::Array r_small = tsupport::to_host(diagonal({1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), r_small.get()}).error_message,
-            "constrained_product: R (argument 4) must be 3-by-3 (k-by-k, k = columns of B); got size 2-by-2.");
+            "R (argument 4) must be 3-by-3 (k-by-k, k = columns of B); got size 2-by-2.");
   standin::Array dense_w = standin::make_dense(2, 2, {2, 1, 1, 3});
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), dense_w.get(), b.get(), r.get()}).error_message,
-            "constrained_product: W (argument 2) must be a sparse real double matrix; "
+            "W (argument 2) must be a sparse real double matrix; "
             "got a dense double array of size 2-by-2.");
 }
 

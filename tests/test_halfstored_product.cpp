@@ -187,7 +187,8 @@ TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
     const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
     EXPECT_FALSE(out.ok) << c.what;
     EXPECT_EQ(out.error_id, std::string("Tintora:halfstored_product:") + c.id) << c.what;
-    EXPECT_EQ(out.error_message.rfind("halfstored_product: ", 0), 0u) << c.what << ": " << out.error_message;
+    // The host names the function; the message names the argument.
+    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
     EXPECT_EQ(out.stray_arrays, 0u) << c.what;  // nothing was created before the check
     EXPECT_TRUE(out.arguments_unchanged) << c.what;
   }
@@ -198,8 +199,8 @@ TEST(HalfstoredProduct, MessagesSayWhatWasExpectedAndWhatCame) {
   standin::Array complex_w = standin::make_sparse(3, 3, 1, true);
   standin::Array w = tsupport::to_host(make_csc(3, 3, {0, 1, 2, 3}, {0, 1, 2}, {1, 1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), complex_w.get()}).error_message,
-            "halfstored_product: W (argument 2) must be a sparse real double matrix; "
+            "W (argument 2) must be a sparse real double matrix; "
             "got a sparse complex double array of size 3-by-3.");
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get()}).error_message,
-            "halfstored_product: x (argument 1) must hold at least 3 elements (the order of W); got 1.");
+            "x (argument 1) must hold at least 3 elements (the order of W); got 1.");
 }

@@ -38,10 +38,11 @@ std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t 
 // x kind, W kind, W square, x length, B kind, B rows, R kind, R shape, R's
 // diagonals. Values are not examined (a zero diagonal gives inf/NaN), nor are
 // extra arguments or the number of requested results.
+// Messages name the argument and what came; the host names the function.
 void check_arguments(int nrhs, const mxArray* prhs[]) {
   if (nrhs < kArgumentsRead)
     raise_error("Tintora:constrained_product:wrongNumInputs",
-                "constrained_product: needs 4 arguments (x, W, B, R); got %d.", nrhs);
+                "Expected 4 arguments (x, W, B, R); got %d.", nrhs);
   const mxArray* x = prhs[kX];
   const mxArray* W = prhs[kW];
   const mxArray* B = prhs[kB];
@@ -49,39 +50,39 @@ void check_arguments(int nrhs, const mxArray* prhs[]) {
 
   if (!is_dense_real_double(x))
     raise_error("Tintora:constrained_product:invalidX",
-                "constrained_product: x (argument 1) must be a dense real double array; got %s.",
+                "x (argument 1) must be a dense real double array; got %s.",
                 describe_array(x).text);
   if (!is_sparse_real_double(W))
     raise_error("Tintora:constrained_product:invalidW",
-                "constrained_product: W (argument 2) must be a sparse real double matrix; got %s.",
+                "W (argument 2) must be a sparse real double matrix; got %s.",
                 describe_array(W).text);
   const std::size_t n = mxGetM(W);
   if (mxGetN(W) != n)
     raise_error("Tintora:constrained_product:nonSquareW",
-                "constrained_product: W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+                "W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
   if (mxGetNumberOfElements(x) < n)
     raise_error("Tintora:constrained_product:shortX",
-                "constrained_product: x (argument 1) must hold at least %zu elements (the order of W); "
+                "x (argument 1) must hold at least %zu elements (the order of W); "
                 "got %zu.",
                 n, mxGetNumberOfElements(x));
 
   if (!is_sparse_real_double(B))
     raise_error("Tintora:constrained_product:invalidB",
-                "constrained_product: B (argument 3) must be a sparse real double matrix; got %s.",
+                "B (argument 3) must be a sparse real double matrix; got %s.",
                 describe_array(B).text);
   if (mxGetM(B) != n)
     raise_error("Tintora:constrained_product:sizeMismatchB",
-                "constrained_product: B (argument 3) must have %zu rows (the order of W); got size %zu-by-%zu.",
+                "B (argument 3) must have %zu rows (the order of W); got size %zu-by-%zu.",
                 n, mxGetM(B), mxGetN(B));
   const std::size_t k = mxGetN(B);
 
   if (!is_sparse_real_double(R))
     raise_error("Tintora:constrained_product:invalidR",
-                "constrained_product: R (argument 4) must be a sparse real double matrix; got %s.",
+                "R (argument 4) must be a sparse real double matrix; got %s.",
                 describe_array(R).text);
   if (mxGetM(R) != k || mxGetN(R) != k)
     raise_error("Tintora:constrained_product:sizeMismatchR",
-                "constrained_product: R (argument 4) must be %zu-by-%zu (k-by-k, k = columns of B); "
+                "R (argument 4) must be %zu-by-%zu (k-by-k, k = columns of B); "
                 "got size %zu-by-%zu.",
                 k, k, mxGetM(R), mxGetN(R));
   const std::int64_t j = first_column_not_ending_on_diagonal(R, static_cast<std::int64_t>(k));
@@ -90,11 +91,11 @@ void check_arguments(int nrhs, const mxArray* prhs[]) {
     // Host users count rows and columns from 1.
     if (jc[j + 1] == jc[j])
       raise_error("Tintora:constrained_product:missingDiagonal",
-                  "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+                  "R (argument 4) must end every column with its diagonal entry; "
                   "column %lld stores no entries.",
                   static_cast<long long>(j) + 1);
     raise_error("Tintora:constrained_product:missingDiagonal",
-                "constrained_product: R (argument 4) must end every column with its diagonal entry; "
+                "R (argument 4) must end every column with its diagonal entry; "
                 "column %lld ends in row %llu.",
                 static_cast<long long>(j) + 1,
                 static_cast<unsigned long long>(mxGetIr_730(R)[jc[j + 1] - 1]) + 1);

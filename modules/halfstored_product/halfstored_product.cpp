@@ -18,27 +18,28 @@ enum Result { kY };
 // then argument by argument in position order, except that x's length is
 // checked once W has given n: x kind, W kind, W square, x length. Extra
 // arguments and the number of requested results are not examined.
+// Messages name the argument and what came; the host names the function.
 void check_arguments(int nrhs, const mxArray* prhs[]) {
   if (nrhs < kArgumentsRead)
     raise_error("Tintora:halfstored_product:wrongNumInputs",
-                "halfstored_product: needs 2 arguments (x, W); got %d.", nrhs);
+                "Expected 2 arguments (x, W); got %d.", nrhs);
   const mxArray* x = prhs[kX];
   const mxArray* W = prhs[kW];
   if (!is_dense_real_double(x))
     raise_error("Tintora:halfstored_product:invalidX",
-                "halfstored_product: x (argument 1) must be a dense real double array; got %s.",
+                "x (argument 1) must be a dense real double array; got %s.",
                 describe_array(x).text);
   if (!is_sparse_real_double(W))
     raise_error("Tintora:halfstored_product:invalidW",
-                "halfstored_product: W (argument 2) must be a sparse real double matrix; got %s.",
+                "W (argument 2) must be a sparse real double matrix; got %s.",
                 describe_array(W).text);
   const std::size_t n = mxGetM(W);
   if (mxGetN(W) != n)
     raise_error("Tintora:halfstored_product:nonSquareW",
-                "halfstored_product: W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+                "W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
   if (mxGetNumberOfElements(x) < n)
     raise_error("Tintora:halfstored_product:shortX",
-                "halfstored_product: x (argument 1) must hold at least %zu elements (the order of W); "
+                "x (argument 1) must hold at least %zu elements (the order of W); "
                 "got %zu.",
                 n, mxGetNumberOfElements(x));
 }
