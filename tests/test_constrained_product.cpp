@@ -24,16 +24,7 @@ const standin::ModuleFile& module() {
   return file;
 }
 
-Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
-             Vector re) {
-  Csc a;
-  a.m = m;
-  a.n = n;
-  a.jc = std::move(jc);
-  a.ir = std::move(ir);
-  a.re = std::move(re);
-  return a;
-}
+using tsupport::make_csc;
 
 struct Problem {
   Csc w;  // lower half of the symmetric n-by-n operator

@@ -37,16 +37,7 @@ std::vector<double> product(const Csc& w, const std::vector<double>& x, std::siz
   return standin::real_values(y);
 }
 
-Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
-             std::vector<double> re) {
-  Csc a;
-  a.m = m;
-  a.n = n;
-  a.jc = std::move(jc);
-  a.ir = std::move(ir);
-  a.re = std::move(re);
-  return a;
-}
+using tsupport::make_csc;
 
 // Dense product in long double: an oracle whose own rounding is negligible.
 std::vector<double> dense_times(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {

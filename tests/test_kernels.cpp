@@ -12,16 +12,7 @@ using tsupport::Csc;
 
 namespace {
 
-Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
-             std::vector<double> re) {
-  Csc a;
-  a.m = m;
-  a.n = n;
-  a.jc = std::move(jc);
-  a.ir = std::move(ir);
-  a.re = std::move(re);
-  return a;
-}
+using tsupport::make_csc;
 
 std::vector<double> multiply(Csc w, const std::vector<double>& x) {
   std::vector<double> y(w.n, std::numeric_limits<double>::quiet_NaN());

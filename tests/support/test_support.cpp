@@ -14,6 +14,17 @@ std::string testdata_path(const std::string& relative) {
   return std::string(TINTORA_TESTDATA_DIR) + "/" + relative;
 }
 
+Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
+             std::vector<double> re) {
+  Csc a;
+  a.m = m;
+  a.n = n;
+  a.jc = std::move(jc);
+  a.ir = std::move(ir);
+  a.re = std::move(re);
+  return a;
+}
+
 Csc csc_from_triplets(std::size_t m, std::size_t n, std::vector<Triplet> entries, bool complex) {
   std::sort(entries.begin(), entries.end(), [](const Triplet& a, const Triplet& b) {
     return a.col != b.col ? a.col < b.col : a.row < b.row;

@@ -28,6 +28,10 @@ struct Csc {
   std::size_t nnz() const { return jc.back(); }
 };
 
+// A matrix written out by hand in compressed-sparse-column form (real).
+Csc make_csc(std::size_t m, std::size_t n, std::vector<std::uint64_t> jc, std::vector<std::uint64_t> ir,
+             std::vector<double> re);
+
 // Entries in any order; duplicates are not merged (callers pass none).
 struct Triplet {
   std::uint64_t row, col;
