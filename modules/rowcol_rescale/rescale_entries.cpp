@@ -3,13 +3,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/rowcol_rescale/rescale_streaming.h"
+
 // One loop per case and per real/complex, chosen once: the inner loops carry
 // no branches, so the compiler can vectorise the column-only loops and keep
 // the row loops to a load, a gathered factor and a multiply per entry. The
 // row-only case needs no column structure and runs flat over all entries.
+// Matrices too large for the cache take the streaming version instead
+// (rescale_streaming.h), which gives the same bits.
 namespace {
 
 using Index = std::uint64_t;
+
+// From this many stored entries (4 MiB of values and row indices) the result
+// no longer stays in cache for its next reader, and streaming stores win.
+constexpr std::int64_t kStreamingThreshold = std::int64_t{1} << 18;
 
 // memcpy of `count` elements; nothing at all for none, where a host may hand
 // out null storage.
@@ -91,6 +99,11 @@ void rescale_entries(const SparseView& source, const double* row_factors,
   const Index* jc = source.col_pointers;
   const std::int64_t count = static_cast<std::int64_t>(jc[n]);
   const bool complex = source.imag != nullptr;
+
+  if (count >= kStreamingThreshold &&
+      rescale_streaming::rescale_entries_streaming(source, row_factors, column_factors, target)) {
+    return;
+  }
 
   copy_elements(n + 1, jc, target.col_pointers);
   copy_elements(count, source.row_indices, target.row_indices);

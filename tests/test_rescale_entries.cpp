@@ -1,0 +1,197 @@
+// The streaming rescale, run directly on small matrices (the module uses it
+// only for very large ones): bit for bit the entries of the per-entry
+// definition (s * d1[r]) * d2[j], the structure copied, nothing written past
+// the stored entries, whatever the target's offset from a cache line and
+// whatever the column lengths (empty, odd, longer than a chunk).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frame/sparse_view.h"
+#include "modules/rowcol_rescale/rescale_streaming.h"
+
+namespace {
+
+using Index = std::uint64_t;
+
+constexpr double kSentinel = -7.25;
+constexpr Index kIndexSentinel = 0xdeadbeefu;
+constexpr std::size_t kSpare = 5;  // room past the stored entries
+
+struct Source {
+  std::int64_t m = 0, n = 0;
+  std::vector<Index> jc, ir;
+  std::vector<double> re, im, d1, d2;
+};
+
+// Columns of the given lengths at random distinct rows, random values and
+// factors (some zero, some negative).
+Source make_source(const std::vector<int>& lengths, std::int64_t m, bool complex, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  Source s;
+  s.m = m;
+  s.n = static_cast<std::int64_t>(lengths.size());
+  s.jc.push_back(0);
+  for (int length : lengths) {
+    std::vector<Index> rows(static_cast<std::size_t>(m));
+    for (std::int64_t r = 0; r < m; ++r) rows[static_cast<std::size_t>(r)] = static_cast<Index>(r);
+    std::shuffle(rows.begin(), rows.end(), rng);
+    rows.resize(static_cast<std::size_t>(length));
+    std::sort(rows.begin(), rows.end());
+    for (Index r : rows) {
+      s.ir.push_back(r);
+      s.re.push_back(value(rng));
+      if (complex) s.im.push_back(value(rng));
+    }
+    s.jc.push_back(s.ir.size());
+  }
+  for (std::int64_t r = 0; r < m; ++r) s.d1.push_back(r % 7 == 3 ? 0.0 : value(rng));
+  for (std::int64_t j = 0; j < s.n; ++j) s.d2.push_back(j % 5 == 2 ? -0.0 : value(rng));
+  return s;
+}
+
+// Target arrays placed `offset` doubles past a 64-byte boundary (per array),
+// every slot holding a sentinel.
+struct Target {
+  std::vector<double> re_store, im_store;
+  std::vector<Index> ir_store, jc_store;
+  SparseView view{};
+};
+
+template <typename T>
+T* at_offset(std::vector<T>& store, std::size_t offset) {
+  auto address = reinterpret_cast<std::uintptr_t>(store.data());
+  const std::uintptr_t aligned = (address + 63) & ~std::uintptr_t{63};
+  return reinterpret_cast<T*>(aligned) + offset;
+}
+
+Target make_target(const Source& s, bool complex, std::size_t value_offset, std::size_t index_offset) {
+  const std::size_t room = s.ir.size() + kSpare;
+  Target t;
+  t.re_store.assign(room + 16, kSentinel);
+  t.ir_store.assign(room + 16, kIndexSentinel);
+  t.jc_store.assign(static_cast<std::size_t>(s.n) + 1 + 16, kIndexSentinel);
+  t.view.rows = s.m;
+  t.view.cols = s.n;
+  t.view.values = at_offset(t.re_store, value_offset);
+  t.view.row_indices = at_offset(t.ir_store, index_offset);
+  t.view.col_pointers = at_offset(t.jc_store, 3);
+  if (complex) {
+    t.im_store.assign(room + 16, kSentinel);
+    t.view.imag = at_offset(t.im_store, value_offset);
+  }
+  return t;
+}
+
+SparseView view_of(Source& s) {
+  return SparseView{s.m, s.n, s.re.data(), s.im.empty() ? nullptr : s.im.data(), s.ir.data(),
+                    s.jc.data()};
+}
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every stored entry against its definition, the structure, and the spare
+// room still holding sentinels.
+void expect_scaled(const Source& s, const Target& t, const double* d1, const double* d2) {
+  for (std::int64_t j = 0; j <= s.n; ++j) ASSERT_EQ(t.view.col_pointers[j], s.jc[j]) << j;
+  for (std::int64_t j = 0; j < s.n; ++j) {
+    for (Index p = s.jc[j]; p < s.jc[j + 1]; ++p) {
+      const Index r = s.ir[p];
+      double want_re = s.re[p];
+      double want_im = s.im.empty() ? 0.0 : s.im[p];
+      if (d1) want_re = want_re * d1[r], want_im = want_im * d1[r];
+      if (d2) want_re = want_re * d2[j], want_im = want_im * d2[j];
+      ASSERT_EQ(t.view.row_indices[p], r) << "entry " << p;
+      ASSERT_TRUE(same_bits(t.view.values[p], want_re)) << "entry " << p;
+      if (!s.im.empty()) {
+        ASSERT_TRUE(same_bits(t.view.imag[p], want_im)) << "entry " << p;
+      }
+    }
+  }
+  for (std::size_t p = s.ir.size(); p < s.ir.size() + kSpare; ++p) {
+    ASSERT_EQ(t.view.values[p], kSentinel) << "spare " << p;
+    ASSERT_EQ(t.view.row_indices[p], kIndexSentinel) << "spare " << p;
+    if (t.view.imag) {
+      ASSERT_EQ(t.view.imag[p], kSentinel) << "spare " << p;
+    }
+  }
+}
+
+struct Pattern {
+  std::string name;
+  std::vector<int> lengths;
+  std::int64_t m;
+};
+
+std::vector<Pattern> patterns() {
+  std::vector<Pattern> out;
+  out.push_back({"ten per column", std::vector<int>(40, 10), 60});
+  out.push_back({"one long column", {300}, 400});
+  out.push_back({"single entries", std::vector<int>(70, 1), 5});
+  out.push_back({"odd lengths", std::vector<int>(50, 3), 9});
+  std::mt19937 rng(11);
+  std::vector<int> mixed{0, 0};  // leading empty columns
+  for (int j = 0; j < 80; ++j) mixed.push_back(static_cast<int>(rng() % 4 == 0 ? 0 : rng() % 23));
+  mixed.push_back(0);  // and a trailing one
+  out.push_back({"mixed with empty columns", mixed, 30});
+  out.push_back({"fewer entries than a chunk", {2, 0, 3, 1}, 4});
+  return out;
+}
+
+// The three scaling cases, real and complex, for every pattern and every
+// offset of the target from a cache line (so every length of the entries
+// done singly before the first whole line).
+TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
+  for (const Pattern& pattern : patterns()) {
+    for (bool complex : {false, true}) {
+      Source s = make_source(pattern.lengths, pattern.m, complex, 5);
+      for (int scaling = 0; scaling < 3; ++scaling) {
+        const double* d1 = scaling != 1 ? s.d1.data() : nullptr;
+        const double* d2 = scaling != 0 ? s.d2.data() : nullptr;
+        for (std::size_t offset = 0; offset < 8; ++offset) {
+          SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
+                       std::to_string(scaling) + ", offset " + std::to_string(offset));
+          Target t = make_target(s, complex, offset, offset + 2);
+          ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(view_of(s), d1, d2, t.view));
+          expect_scaled(s, t, d1, d2);
+        }
+      }
+    }
+  }
+}
+
+// Cases it leaves to the plain loops, writing nothing: no factors (a plain
+// copy), no stored entries, and target arrays at different offsets from a
+// 16-byte boundary, which paired streaming stores cannot serve.
+TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
+  Source s = make_source(std::vector<int>(20, 6), 30, true, 9);
+  Source empty = make_source(std::vector<int>(4, 0), 3, false, 9);
+  struct Case {
+    std::string name;
+    Source* source;
+    bool rows, columns;
+    std::size_t value_offset, index_offset;
+  } cases[] = {
+      {"no factors", &s, false, false, 0, 0},
+      {"no stored entries", &empty, true, true, 0, 0},
+      {"row indices off by 8 bytes", &s, true, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Target t = make_target(*c.source, !c.source->im.empty(), c.value_offset, c.index_offset);
+    const std::vector<double> before = t.re_store;
+    EXPECT_FALSE(rescale_streaming::rescale_entries_streaming(
+        view_of(*c.source), c.rows ? c.source->d1.data() : nullptr,
+        c.columns ? c.source->d2.data() : nullptr, t.view));
+    EXPECT_EQ(t.re_store, before);
+    EXPECT_EQ(t.view.col_pointers[0], kIndexSentinel);
+  }
+}
+
+}  // namespace
