@@ -8,16 +8,20 @@
 // The order of the floating-point operations is fixed: every product is
 // rounded before it is added, each accumulator adds its terms in storage
 // order, and each y[r] receives its updates in column order. Within that
-// order three things make it fast:
+// order three things make it fast (on a core with two address units for
+// loads and stores together, every load or store saved per column counts):
 // - __restrict: y is written between reads of x, the values and the row
 //   indices; without the promise that they never overlap, the compiler
 //   reloads them after every store to y.
-// - The next column's start in a register. When column i's first entry
-//   below the diagonal is row i+1 (every banded or stencil matrix), its
-//   update of y[i+1] is the last one before column i+1 starts, as rows
-//   increase within a column: the updated value is handed on directly
-//   instead of being stored and loaded back at once (a load that waits for
-//   its store would head every accumulator chain).
+// - What column i+1 starts from, carried in registers: its first entry
+//   (column i's end), x[i+1] and the sum y[i+1] starts from. When column
+//   i's first entry below the diagonal is row i+1 (every banded or stencil
+//   matrix), its update of y[i+1] is the last one before column i+1
+//   starts, as rows increase within a column: the updated value is handed
+//   on in a register and never stored, since column i+1 overwrites y[i+1]
+//   with its accumulator (a load that waits for its store would otherwise
+//   head every accumulator chain). Otherwise the values are read once
+//   column i is done.
 // - Entries two at a time: the loads, the two products for the accumulator
 //   and the two updates of y side by side, the additions still in order.
 namespace {
@@ -50,26 +54,33 @@ void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double*
   const std::uint64_t* __restrict jc = W.col_pointers;
   const std::uint64_t* __restrict ir = W.row_indices;
   const double* __restrict v = W.values;
+  if (n <= 0) return;
   for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
-  double handed_on = 0.0;  // y[i] as column i-1 left it, when has_handed_on
-  bool has_handed_on = false;
+  double y_next = 0.0;   // y[i] as the columns before i left it
+  double x_next = x[0];  // x[i]
+  std::int64_t p = static_cast<std::int64_t>(jc[0]);
   for (std::int64_t i = 0; i < n; ++i) {
-    std::int64_t p = static_cast<std::int64_t>(jc[i]);
     const std::int64_t end = static_cast<std::int64_t>(jc[i + 1]);
-    const double xi = x[i];
-    double acc = has_handed_on ? handed_on : y[i];
-    has_handed_on = false;
+    const double xi = x_next;
+    double acc = y_next;
     if (p < end && ir[p] == static_cast<std::uint64_t>(i)) {
       acc = acc + xi * v[p];
       ++p;
     }
     if (p < end && ir[p] == static_cast<std::uint64_t>(i + 1)) {
-      handed_on = y[i + 1] + xi * v[p];
-      y[i + 1] = handed_on;
-      acc = acc + x[i + 1] * v[p];
-      has_handed_on = true;
-      ++p;
+      // Column i+1 starts from this sum; y[i+1] itself is written only
+      // by column i+1, at its end.
+      x_next = x[i + 1];
+      y_next = y[i + 1] + xi * v[p];
+      acc = acc + x_next * v[p];
+      y[i] = scatter_gather(ir, v, x, y, p + 1, end, xi, acc);
+    } else {
+      y[i] = scatter_gather(ir, v, x, y, p, end, xi, acc);
+      if (i + 1 < n) {
+        x_next = x[i + 1];
+        y_next = y[i + 1];
+      }
     }
-    y[i] = scatter_gather(ir, v, x, y, p, end, xi, acc);
+    p = end;
   }
 }

@@ -57,6 +57,31 @@ Csc varying_columns(std::size_t n, std::size_t period, bool diagonal, std::mt199
   return tsupport::csc_from_triplets(n, n, std::move(entries), false);
 }
 
+// Lower half of a 3-D 7-point stencil (each column: diagonal, rows i+1,
+// i+nx, i+nx*ny where inside the grid) or, when `full`, the whole
+// tridiagonal band stored in both halves: there every column after the
+// first starts above its diagonal, right after a column that reached it.
+Csc stencil_or_full_band(std::size_t nx, std::size_t ny, std::size_t nz, bool full, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  std::vector<tsupport::Triplet> entries;
+  const std::size_t n = nx * ny * nz;
+  for (std::size_t j = 0; j < n; ++j) {
+    entries.push_back({j, j, value(rng), 0.0});
+    if (full) {
+      if (j + 1 < n) {
+        const double w = value(rng);
+        entries.push_back({j + 1, j, w, 0.0});
+        entries.push_back({j, j + 1, w, 0.0});
+      }
+      continue;
+    }
+    if ((j % nx) + 1 < nx) entries.push_back({j + 1, j, value(rng), 0.0});
+    if ((j / nx) % ny + 1 < ny) entries.push_back({j + nx, j, value(rng), 0.0});
+    if (j / (nx * ny) + 1 < nz) entries.push_back({j + nx * ny, j, value(rng), 0.0});
+  }
+  return tsupport::csc_from_triplets(n, n, std::move(entries), false);
+}
+
 }  // namespace
 
 TEST(LowerSymmetricMultiplyOrder, RealMatricesBitForBit) {
@@ -80,6 +105,10 @@ TEST(LowerSymmetricMultiplyOrder, GeneratedPatternsBitForBit) {
     Csc w = varying_columns(300, 9, diagonal, rng);
     expect_same_bits(w, tsupport::random_vector(300, rng), diagonal ? "varying lengths" : "varying, no diagonal");
   }
+  Csc stencil = stencil_or_full_band(6, 5, 4, false, rng);
+  expect_same_bits(stencil, tsupport::random_vector(stencil.n, rng), "7-point stencil");
+  Csc band = stencil_or_full_band(41, 1, 1, true, rng);
+  expect_same_bits(band, tsupport::random_vector(band.n, rng), "band stored in both halves");
 }
 
 // Shapes outside the lower half follow the same order: a full symmetric
