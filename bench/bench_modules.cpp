@@ -18,6 +18,7 @@
 #include "bench/bench_matrices.h"
 #include "host/standin_host.h"
 #include "kernels/sparse_kernels.h"
+#include "modules/ext_palmapper/palette_map.h"
 
 namespace {
 
@@ -258,6 +259,23 @@ void register_palmapper() {
       // Copy bound: X read once and three bytes per pixel written, at memcpy
       // speed counting both directions, is a memcpy of half those bytes.
       register_copy_bound("ext_palmapper/" + tag + "/copy_bound", side * side * (kind.bytes + 3) / 2);
+      // The mapping alone, into warm planes: what the module costs beyond the
+      // host's result creation (which zero-fills the planes first).
+      benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/kernel").c_str(), [tag, side, cls](benchmark::State& state) {
+        Image& im = kept<Image>(tag, [&] { return make_image(side, cls, 256); });
+        const std::int64_t n = static_cast<std::int64_t>(side * side);
+        std::vector<std::uint8_t> table(256), out(3 * n, 0);
+        for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
+        const palmap::ChannelTables tables = {table.data(), table.data(), table.data(), 256};
+        const palmap::RgbPlanes planes = {out.data(), out.data() + n, out.data() + 2 * n};
+        const palmap::IndexKind kind = cls == mxDOUBLE_CLASS  ? palmap::IndexKind::float64
+                                       : cls == mxUINT8_CLASS ? palmap::IndexKind::uint8
+                                                              : palmap::IndexKind::uint16;
+        for (auto _ : state) {
+          palmap::map_pixels(palmap::fastest_variant(), kind, mxGetData(im.x.get()), n, tables, planes);
+          benchmark::ClobberMemory();
+        }
+      });
       if (cls == mxDOUBLE_CLASS) {
         benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/one_pass_loop").c_str(), [tag, side](benchmark::State& state) {
           Image& im = kept<Image>(tag, [&] { return make_image(side, mxDOUBLE_CLASS, 256); });
