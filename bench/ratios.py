@@ -146,6 +146,10 @@ def module_tables(t, c):
             if m and b:
                 modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5,
                             detail=f"module {fmt_time(m)}, bound {fmt_time(b)}")
+            kernel = t.get(f"ext_palmapper/{case}/kernel")
+            if kernel and b:  # the mapping alone, without the host's creation of the result
+                modules.add(f"ext_palmapper {case}: copy bound / mapping alone", b / kernel, None,
+                            detail=f"mapping {fmt_time(kernel)}")
             loop = t.get(f"ext_palmapper/{case}/one_pass_loop")
             if m and loop:
                 modules.add(f"ext_palmapper {case}: plain one-pass loop / module", loop / m, 1.0,
