@@ -118,6 +118,16 @@ int run_input(const std::uint8_t* data, std::size_t size, const standin::ModuleF
               BuildCall build, CheckResults check_results,
               const std::vector<std::string>& plain_messages = {});
 
+// What each fuzz target defines: how it builds a call, how it judges a
+// success, and the plain messages its module may raise. The libFuzzer entry
+// points (fuzz_entry_points.cpp, compiled into every target) run it.
+struct FuzzTarget {
+  BuildCall build;
+  CheckResults check;
+  std::vector<std::string> plain_messages;
+};
+extern const FuzzTarget kFuzzTarget;
+
 }  // namespace fuzzargs
 
 #endif  // TINTORA_FUZZ_FUZZ_ARGUMENTS_H

@@ -63,11 +63,6 @@ void check(const Call& call, const standin::CallOutcome& out) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  load_module(TINTORA_FUZZ_MODULE);
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return run_input(data, size, load_module(TINTORA_FUZZ_MODULE), build, check);
-}
+namespace fuzzargs {
+const FuzzTarget kFuzzTarget = {build, check, {}};
+}  // namespace fuzzargs

@@ -1,0 +1,15 @@
+// The libFuzzer entry points every target shares: open the target's module
+// (TINTORA_FUZZ_MODULE, set per target by the build) before the first input,
+// then make, run and judge one call per input.
+#include "fuzz/fuzz_arguments.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzargs::load_module(TINTORA_FUZZ_MODULE);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzargs::FuzzTarget& target = fuzzargs::kFuzzTarget;
+  return fuzzargs::run_input(data, size, fuzzargs::load_module(TINTORA_FUZZ_MODULE), target.build,
+                             target.check, target.plain_messages);
+}
