@@ -49,13 +49,17 @@ inline double scatter_gather(const std::uint64_t* __restrict ir, const double* _
 
 }  // namespace
 
-void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* __restrict x,
-                              double* __restrict y) {
+void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
+  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
+  lower_symmetric_multiply_into_zeros(n, W, x, y);
+}
+
+void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* __restrict x,
+                                         double* __restrict y) {
   const std::uint64_t* __restrict jc = W.col_pointers;
   const std::uint64_t* __restrict ir = W.row_indices;
   const double* __restrict v = W.values;
   if (n <= 0) return;
-  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
   double y_next = 0.0;   // y[i] as the columns before i left it
   double x_next = x[0];  // x[i]
   std::int64_t p = static_cast<std::int64_t>(jc[0]);

@@ -13,6 +13,11 @@
 // stored entry off the diagonal acts twice, so W must not hold its upper half.
 void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y);
 
+// The same product into a y that already holds n zeros, as a freshly created
+// host array does: skips a pass over y, which for a stencil matrix costs
+// about a tenth of the product. The result is bit for bit the same.
+void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* x, double* y);
+
 // Solves R'*z = b by forward substitution, R upper triangular of order k with
 // every column holding its diagonal. Reads b[0..k), writes z[0..k) (z != b).
 void solve_upper_transposed(std::int64_t k, const SparseView& R, const double* b, double* z);

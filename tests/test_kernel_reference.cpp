@@ -37,11 +37,18 @@ std::vector<double> reference_product(const Csc& w, const std::vector<double>& x
 
 void expect_same_bits(Csc w, const std::vector<double>& x, const std::string& what) {
   const std::vector<double> expected = reference_product(w, x);
+  // Both entry points: one overwrites whatever y holds, the other starts
+  // from the zeros a fresh host array holds.
   std::vector<double> y(w.n, std::numeric_limits<double>::quiet_NaN());
   lower_symmetric_multiply(static_cast<std::int64_t>(w.n), tsupport::view_of(w), x.data(), y.data());
+  std::vector<double> onto_zeros(w.n, 0.0);
+  lower_symmetric_multiply_into_zeros(static_cast<std::int64_t>(w.n), tsupport::view_of(w), x.data(),
+                                      onto_zeros.data());
   for (std::size_t i = 0; i < w.n; ++i) {
     ASSERT_EQ(std::memcmp(&y[i], &expected[i], sizeof(double)), 0)
         << what << ": row " << i << " gives " << y[i] << ", the reference " << expected[i];
+    ASSERT_EQ(std::memcmp(&onto_zeros[i], &expected[i], sizeof(double)), 0)
+        << what << " (into zeros): row " << i << " gives " << onto_zeros[i] << ", the reference " << expected[i];
   }
 }
 

@@ -136,7 +136,7 @@ extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[
   double* t2 = scratch_doubles(k);
 
   apply_constraint_projection(B, R, x, u, c1, s1, t1);  // u = P*x
-  lower_symmetric_multiply(n, W, u, y);                  // y = W*u
+  lower_symmetric_multiply_into_zeros(n, W, u, y);       // y = W*u (y is created zero-filled)
   apply_constraint_projection(B, R, y, y, c2, s2, t2);  // y = P*y
 
   for (double* block : {c1, t1, s1, u, c2, s2, t2}) mxFree(block);

@@ -53,7 +53,8 @@ extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[
   const SparseView W = view_sparse(prhs[kW], kViewBasic);
   const std::int64_t n = W.rows;
 
+  // The host creates y filled with zeros, which is where the product starts.
   plhs[kY] = mxCreateDoubleMatrix_730(static_cast<std::size_t>(n), 1, mxREAL);
 
-  lower_symmetric_multiply(n, W, x, mxGetPr(plhs[kY]));
+  lower_symmetric_multiply_into_zeros(n, W, x, mxGetPr(plhs[kY]));
 }
