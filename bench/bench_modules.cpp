@@ -318,13 +318,14 @@ void register_unitarrays() {
       standin::Array m = standin::make_scalar(static_cast<double>(side));
       standin::Array n = standin::make_scalar(static_cast<double>(side));
       mxArray* args[2] = {m.get(), n.get()};
+      // a = ones(m, n); b = ones(m, n); c = ones(m, n): all three are held
+      // at once and released together afterwards, as the module call's
+      // results are, so neither side reuses one warm block three times.
       for (auto _ : state) {
-        for (int k = 0; k < 3; ++k) {
-          mxArray* result = nullptr;
-          standin::call_host_function("ones", 1, &result, 2, args);
-          benchmark::DoNotOptimize(result);
-          mxDestroyArray(result);
-        }
+        mxArray* results[3] = {nullptr, nullptr, nullptr};
+        for (mxArray*& result : results) standin::call_host_function("ones", 1, &result, 2, args);
+        benchmark::DoNotOptimize(results);
+        for (mxArray* result : results) mxDestroyArray(result);
       }
     });
   }
