@@ -8,6 +8,10 @@
 
 #include "frame/host_api.h"
 
+namespace standin::detail {
+struct CallScope;
+}
+
 struct mxArray_tag {
   mxClassID class_id = mxDOUBLE_CLASS;
   bool sparse = false;
@@ -21,6 +25,13 @@ struct mxArray_tag {
   mwIndex* ir = nullptr;
   mwIndex* jc = nullptr;
   mwSize nzmax = 0;
+  // While a module call holds the array as one it created and has not yet
+  // returned or destroyed: that call's scope and the array's neighbours in
+  // the scope's list. The links live in the record so that tracking an
+  // array costs no allocation and no hashing.
+  standin::detail::CallScope* scope = nullptr;
+  mxArray_tag* prev_created = nullptr;
+  mxArray_tag* next_created = nullptr;
 };
 
 namespace standin::detail {

@@ -48,8 +48,35 @@ std::size_t checked_product(const std::vector<mwSize>& dims) {
   return n;
 }
 
+// Records a new array as created by the call running on this thread (if
+// any), at the head of that call's list.
 void adopt(mxArray* a) {
-  if (CallScope* scope = detail::current_scope()) scope->created.insert(a);
+  CallScope* scope = detail::current_scope();
+  if (scope == nullptr) return;
+  a->scope = scope;
+  a->prev_created = nullptr;
+  a->next_created = scope->first_created;
+  if (scope->first_created) scope->first_created->prev_created = a;
+  scope->first_created = a;
+  ++scope->created_count;
+}
+
+// Takes the array off the list of the call that created it. The owner is
+// the one the record names, so an array made by an outer call and
+// destroyed inside an inner one leaves no dangling entry behind.
+void unlink(mxArray* a) {
+  CallScope* scope = a->scope;
+  if (scope == nullptr) return;
+  if (a->prev_created) {
+    a->prev_created->next_created = a->next_created;
+  } else {
+    scope->first_created = a->next_created;
+  }
+  if (a->next_created) a->next_created->prev_created = a->prev_created;
+  --scope->created_count;
+  a->scope = nullptr;
+  a->prev_created = nullptr;
+  a->next_created = nullptr;
 }
 
 void free_storage(mxArray* a) {
@@ -165,7 +192,7 @@ Array make_sparse_csc(std::size_t m, std::size_t n, const std::vector<std::uint6
 Array copy_array(const mxArray* a) {
   mxArray* c = a->sparse ? new_sparse(a->dims[0], a->dims[1], a->nzmax, a->imag != nullptr, a->class_id)
                          : new_dense(a->dims, a->class_id, a->imag != nullptr);
-  if (detail::CallScope* scope = detail::current_scope()) scope->created.erase(c);
+  unlink(c);  // a copy belongs to whoever asked for it, not to the call
   const std::size_t bytes = detail::value_bytes(a);
   if (bytes) std::memcpy(c->real, a->real, bytes);
   if (a->imag && bytes) std::memcpy(c->imag, a->imag, bytes);
@@ -204,6 +231,21 @@ std::vector<double> imag_values(const mxArray* a) {
   return std::vector<double>(values, values + count);
 }
 
+namespace detail {
+
+bool take_created(CallScope& scope, mxArray* a) {
+  if (a->scope != &scope) return false;
+  unlink(a);
+  return true;
+}
+
+std::size_t release_arrays(CallScope& scope) {
+  const std::size_t count = scope.created_count;
+  while (scope.first_created) mxDestroyArray(scope.first_created);
+  return count;
+}
+
+}  // namespace detail
 }  // namespace standin
 
 // ---- C operations -------------------------------------------------------------
@@ -225,7 +267,7 @@ mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims, mxClassID cla
 
 void mxDestroyArray(mxArray* a) {
   if (a == nullptr) return;
-  if (standin::detail::CallScope* scope = standin::detail::current_scope()) scope->created.erase(a);
+  standin::unlink(a);
   standin::free_storage(a);
   delete a;
 }

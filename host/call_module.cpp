@@ -2,6 +2,7 @@
 // contract. Results move to the caller; whatever else the call left behind
 // (live scratch, arrays never returned) is released and counted.
 #include <algorithm>
+#include <utility>
 
 #include "host/call_scope.h"
 #include "host/standin_host.h"
@@ -12,12 +13,12 @@ namespace {
 // Takes ownership of the arrays in the result slots. A slot holding an
 // array the call did not create (an argument handed back, or one array in
 // two slots) gets a copy, so every result is owned exactly once.
-std::vector<Array> take_results(detail::CallScope& scope, const std::vector<mxArray*>& slots) {
-  std::vector<Array> results(slots.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) {
+std::vector<Array> take_results(detail::CallScope& scope, mxArray* const* slots, std::size_t count) {
+  std::vector<Array> results(count);
+  for (std::size_t i = 0; i < count; ++i) {
     mxArray* slot = slots[i];
     if (slot == nullptr) continue;
-    if (scope.created.erase(slot) == 1) {
+    if (detail::take_created(scope, slot)) {
       results[i].reset(slot);
     } else {
       results[i] = copy_array(slot);
@@ -26,7 +27,24 @@ std::vector<Array> take_results(detail::CallScope& scope, const std::vector<mxAr
   return results;
 }
 
-void run_entry(const ModuleFile& module, int nlhs, std::vector<mxArray*>& slots,
+// The module's result slots: on the stack for the usual few results, so a
+// call allocates nothing for them.
+class ResultSlots {
+ public:
+  explicit ResultSlots(std::size_t count) : count_(count) {
+    if (count > kInline) heap_.assign(count, nullptr);
+  }
+  mxArray** data() { return count_ > kInline ? heap_.data() : inline_; }
+  std::size_t size() const { return count_; }
+
+ private:
+  static constexpr std::size_t kInline = 8;
+  std::size_t count_;
+  mxArray* inline_[kInline] = {};
+  std::vector<mxArray*> heap_;
+};
+
+void run_entry(const ModuleFile& module, int nlhs, ResultSlots& slots,
                const std::vector<const mxArray*>& args, CallOutcome& out) {
   try {
     module.entry()(nlhs, slots.data(), static_cast<int>(args.size()),
@@ -55,6 +73,7 @@ CallOutcome call_module(const ModuleFile& module, int nlhs, const std::vector<co
                         const CallOptions& options) {
   std::vector<Array> snapshots;
   if (options.check_arguments) {
+    snapshots.reserve(args.size());
     for (const mxArray* a : args) snapshots.push_back(a ? copy_array(a) : Array());
   }
 
@@ -62,10 +81,10 @@ CallOutcome call_module(const ModuleFile& module, int nlhs, const std::vector<co
   detail::CallScope scope;
   detail::CallScope* outer = detail::current_scope();
   detail::set_current_scope(&scope);
-  std::vector<mxArray*> slots(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
+  ResultSlots slots(static_cast<std::size_t>(std::max(nlhs, 1)));
   run_entry(module, nlhs, slots, args, out);
   if (out.ok) {
-    out.results = take_results(scope, slots);
+    out.results = take_results(scope, slots.data(), slots.size());
     const bool unassigned = std::any_of(out.results.begin(), out.results.begin() + std::max(nlhs, 0),
                                         [](const Array& a) { return !a; });
     if (unassigned) {
@@ -82,9 +101,9 @@ CallOutcome call_module(const ModuleFile& module, int nlhs, const std::vector<co
   out.stray_arrays = out.ok ? detail::release_arrays(scope) : 0;
   if (!out.ok) detail::release_arrays(scope);
   out.scratch_blocks = scope.blocks_allocated;
-  out.free_order = scope.free_order;
+  out.free_order = std::move(scope.free_order);
   out.invalid_frees = scope.invalid_frees;
-  out.host_calls = scope.host_calls;
+  out.host_calls = std::move(scope.host_calls);
   const std::size_t live = detail::release_scratch(scope);
   out.leaked_blocks = out.ok ? live : 0;
 

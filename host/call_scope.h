@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "host/standin_host.h"
@@ -18,13 +17,21 @@ struct CallScope {
   std::uint64_t blocks_allocated = 0;
   std::vector<std::uint64_t> free_order;
   std::size_t invalid_frees = 0;
-  std::unordered_set<mxArray*> created;  // arrays created during the call, not yet destroyed
+  // Arrays created during the call, not yet returned or destroyed: a list
+  // threaded through the array records themselves (see array_record.h).
+  mxArray* first_created = nullptr;
+  std::size_t created_count = 0;
   std::vector<std::string> host_calls;
 };
 
 // The scope of the call running on this thread, or null outside a call.
 TINTORA_HOST_API CallScope* current_scope();
 TINTORA_HOST_API void set_current_scope(CallScope* scope);
+
+// Stops tracking `a` as created by the call of `scope`. True when it was
+// one of that call's arrays (so the caller now owns it); false for an array
+// the call did not create, or one already taken.
+TINTORA_HOST_API bool take_created(CallScope& scope, mxArray* a);
 
 // Release what the scope still holds (live scratch blocks; created arrays)
 // and return how many there were.

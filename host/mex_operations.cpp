@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <string_view>
 
 #include "host/builtin_functions.h"
 #include "host/call_scope.h"
@@ -15,7 +16,9 @@ namespace {
 
 struct FunctionTable {
   std::mutex mutex;
-  std::map<std::string, HostFunction> functions;
+  // std::less<> looks names up as given (a module passes a C string),
+  // without building a std::string for every call.
+  std::map<std::string, HostFunction, std::less<>> functions;
 };
 
 FunctionTable& function_table() {
@@ -27,15 +30,21 @@ FunctionTable& function_table() {
   return *table;
 }
 
-HostFunction find_function(const std::string& name) {
+// A copy, so the function runs outside the lock: it may call back into the
+// host (a module, another host function) or be replaced meanwhile.
+HostFunction find_function(std::string_view name) {
   FunctionTable& table = function_table();
   std::lock_guard<std::mutex> lock(table.mutex);
   auto found = table.functions.find(name);
   if (found == table.functions.end()) {
-    raise("Tintora:host:undefinedFunction", "Undefined function '" + name + "'.");
+    raise("Tintora:host:undefinedFunction", "Undefined function '" + std::string(name) + "'.");
   }
   return found->second;
 }
+
+// The few names a module calls fit the first allocation, so recording them
+// costs one allocation per module call rather than one per doubling.
+constexpr std::size_t kHostCallsReserved = 8;
 
 }  // namespace
 
@@ -67,11 +76,12 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
 
 mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
                                  const char* name) {
-  const std::string function = name ? name : "";
+  const std::string_view function = name ? name : "";
   if (standin::detail::CallScope* scope = standin::detail::current_scope()) {
-    scope->host_calls.push_back(function);
+    if (scope->host_calls.empty()) scope->host_calls.reserve(standin::kHostCallsReserved);
+    scope->host_calls.emplace_back(function);
   }
-  standin::call_host_function(function, nlhs, plhs, nrhs, prhs);
+  standin::find_function(function)(nlhs, plhs, nrhs, prhs);
   return nullptr;
 }
 

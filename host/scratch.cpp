@@ -1,5 +1,6 @@
 // Scratch memory and the per-thread call scope that records it: which
-// blocks are live, in which order they were freed, which arrays a call made.
+// blocks are live and in which order they were freed. (The arrays a call
+// made are tracked beside the array records, in array_store.cpp.)
 #include <cstdlib>
 
 #include "host/call_scope.h"
@@ -8,7 +9,11 @@
 namespace standin::detail {
 
 namespace {
-thread_local CallScope* t_scope = nullptr;
+// Every host operation reads this, so it uses the initial-exec model: a
+// plain thread-pointer offset instead of a __tls_get_addr call each time.
+// The library is loaded with the program (modules and the host link it), so
+// its block is in the static TLS area.
+thread_local CallScope* t_scope __attribute__((tls_model("initial-exec"))) = nullptr;
 
 void* track(void* block) {
   if (CallScope* scope = t_scope) scope->live_blocks.emplace(block, scope->blocks_allocated++);
@@ -24,13 +29,6 @@ std::size_t release_scratch(CallScope& scope) {
   for (auto& entry : scope.live_blocks) std::free(entry.first);
   scope.live_blocks.clear();
   return count;
-}
-
-std::size_t release_arrays(CallScope& scope) {
-  std::unordered_set<mxArray*> arrays;
-  arrays.swap(scope.created);
-  for (mxArray* a : arrays) mxDestroyArray(a);
-  return arrays.size();
 }
 
 }  // namespace standin::detail
