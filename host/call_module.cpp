@@ -56,6 +56,11 @@ void run_entry(const ModuleFile& module, int nlhs, ResultSlots& slots,
   } catch (const std::exception& e) {
     out.error_id = "Tintora:host:unexpectedException";
     out.error_message = e.what();
+  } catch (...) {
+    // Whatever a module throws ends as an error of the call, so the caller's
+    // scope is always restored.
+    out.error_id = "Tintora:host:unexpectedException";
+    out.error_message = "The module threw something that is not an exception.";
   }
 }
 
