@@ -1,6 +1,7 @@
 #include "modules/constrained_product/constraint_projection.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "kernels/sparse_kernels.h"
 
@@ -27,9 +28,9 @@ void apply_constraint_projection(const SparseView& B, const SparseView& R, const
   solve_upper_transposed(R.rows, R, c, s);
   solve_upper(R.rows, R, s, t);
 
-  if (out != in) {
-    for (std::int64_t i = 0; i < n; ++i) out[i] = in[i];
-  }
+  // The library's copy streams a long vector out without first reading the
+  // lines it overwrites.
+  if (out != in && n > 0) std::memcpy(out, in, static_cast<std::size_t>(n) * sizeof(double));
   for (std::int64_t j = 0; j < k; ++j) {
     const double tj = t[j];
     const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
