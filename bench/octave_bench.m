@@ -31,6 +31,9 @@ function octave_bench ()
   d1 = rand (m, 1); d2 = rand (m, 1);
   row ("rowcol_rescale vs diag(d1)*S*diag(d2), 1e6 x 1e6, 10 M entries",
        @() rowcol_rescale (S, d1, d2), @() diag (d1) * S * diag (d2), 2, ">=");
+  % For scale: Octave's cheapest way to make a sparse result of that size.
+  row ("rowcol_rescale vs S*2 (for scale: a sparse result of the same size)",
+       @() rowcol_rescale (S, d1, d2), @() S * 2, 0, "");
   clear S;
 
   side = 4000; P = 256;
@@ -39,6 +42,9 @@ function octave_bench ()
   Xd = floor (rand (side) * P) + 1;
   row ("ext_palmapper(X double) vs reshape(lut(X,:),[M N 3]), 4000^2, P = 256",
        @() ext_palmapper (Xd, map), @() reshape (lut(Xd,:), [side side 3]), 1, ">=");
+  % For scale: what Octave spends making a result of that size, computing nothing.
+  row ("ext_palmapper(X double) vs zeros(M,N,3,'uint8') (for scale: an empty result)",
+       @() ext_palmapper (Xd, map), @() zeros (side, side, 3, "uint8"), 0, "");
   clear Xd;
   X8 = uint8 (floor (rand (side) * P));
   row ("ext_palmapper(X uint8) vs lut(double(X)+1,:), 4000^2, P = 256",
