@@ -73,6 +73,19 @@ void register_copy_bound(const std::string& name, std::size_t bytes) {
   });
 }
 
+// What the host alone spends on a result: creating it (which fills it with
+// zeros) and destroying it, as every module call does before computing. The
+// module figures include it; it shows how much of a bound it uses up.
+void register_result_creation(const std::string& name, const std::function<mxArray*()>& create) {
+  benchmark::RegisterBenchmark(name.c_str(), [create](benchmark::State& state) {
+    for (auto _ : state) {
+      mxArray* result = create();
+      benchmark::DoNotOptimize(result);
+      mxDestroyArray(result);
+    }
+  });
+}
+
 // ---- halfstored_product and constrained_product ------------------------------
 
 struct ProductCase {
@@ -193,6 +206,9 @@ void register_rescale() {
                                        time_module(state, "rowcol_rescale", 1, {c.s.get(), c.d1.get(), c.d2.get()});
                                      });
         register_copy_bound("rowcol_rescale/" + tag + "/memcpy", bytes);
+        register_result_creation("rowcol_rescale/" + tag + "/result_creation", [n, entries, complex] {
+          return mxCreateSparse_730(n, n, entries, complex ? mxCOMPLEX : mxREAL);
+        });
       }
     }
   }
@@ -259,6 +275,10 @@ void register_palmapper() {
       // Copy bound: X read once and three bytes per pixel written, at memcpy
       // speed counting both directions, is a memcpy of half those bytes.
       register_copy_bound("ext_palmapper/" + tag + "/copy_bound", side * side * (kind.bytes + 3) / 2);
+      register_result_creation("ext_palmapper/" + tag + "/result_creation", [side] {
+        const mwSize dims[3] = {side, side, 3};
+        return mxCreateNumericArray_730(3, dims, mxUINT8_CLASS, mxREAL);
+      });
       // The mapping alone, into warm planes: what the module costs beyond the
       // host's result creation (which zero-fills the planes first).
       benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/kernel").c_str(), [tag, side, cls](benchmark::State& state) {

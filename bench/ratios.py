@@ -137,6 +137,11 @@ def module_tables(t, c):
                 if m and b:
                     modules.add(f"rowcol_rescale {case}: memcpy of S's arrays / module", b / m,
                                 target if n == 2000 else None, detail=f"module {fmt_time(m)}, memcpy {fmt_time(b)}")
+                c = t.get(f"rowcol_rescale/{case}/result_creation")
+                if m and b and c and n == 2000:  # the host's share, and the module's own
+                    modules.add(f"rowcol_rescale {case}: memcpy / the host's creation of T alone", b / c, None,
+                                detail=f"creation {fmt_time(c)}")
+                    modules.add(f"rowcol_rescale {case}: memcpy / (module - creation of T)", b / (m - c), None)
             per_unit("rowcol_rescale", [(f"{pattern}_{n}k/{kind}", 10 * n * 1000) for n in (500, 1000, 2000)])
 
     for kind in ("double", "uint8", "uint16"):
@@ -146,6 +151,10 @@ def module_tables(t, c):
             if m and b:
                 modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5,
                             detail=f"module {fmt_time(m)}, bound {fmt_time(b)}")
+            c = t.get(f"ext_palmapper/{case}/result_creation")
+            if m and b and c:  # the host's share of the module call
+                modules.add(f"ext_palmapper {case}: copy bound / the host's creation of the result alone", b / c,
+                            None, detail=f"creation {fmt_time(c)}")
             kernel = t.get(f"ext_palmapper/{case}/kernel")
             if kernel and b:  # the mapping alone, without the host's creation of the result
                 modules.add(f"ext_palmapper {case}: copy bound / mapping alone", b / kernel, None,
