@@ -34,6 +34,9 @@ function octave_bench ()
   % For scale: Octave's cheapest way to make a sparse result of that size.
   row ("rowcol_rescale vs S*2 (for scale: a sparse result of the same size)",
        @() rowcol_rescale (S, d1, d2), @() S * 2, 0, "");
+  % For scale: a call with no factors only copies S, the least any call can do.
+  row ("rowcol_rescale(S,[],[]) (for scale: a call that only copies S) vs diag(d1)*S*diag(d2)",
+       @() rowcol_rescale (S, [], []), @() diag (d1) * S * diag (d2), 0, "");
   clear S;
 
   side = 4000; P = 256;
