@@ -8,7 +8,7 @@
 // The order of the floating-point operations is fixed: every product is
 // rounded before it is added, each accumulator adds its terms in storage
 // order, and each y[r] receives its updates in column order. Within that
-// order three things make it fast (on a core with two address units for
+// order four things make it fast (on a core with two address units for
 // loads and stores together, every load or store saved per column counts):
 // - __restrict: y is written between reads of x, the values and the row
 //   indices; without the promise that they never overlap, the compiler
@@ -24,15 +24,37 @@
 //   column i is done.
 // - Entries two at a time: the loads, the two products for the accumulator
 //   and the two updates of y side by side, the additions still in order.
+// - The next pair's indices and values read before this pair's stores (see
+//   scatter_gather): the speed no longer depends on where the arrays lie.
 namespace {
 
 // Entries [p, end) of a column whose x value is xi, gathered into acc.
+// The next pair's row indices and values are loaded before this pair's
+// stores to y: a load that follows a store whose address matches it in the
+// low bits may be held back until that store is resolved, and the streams
+// of indices and values would meet such stores at arbitrary places,
+// depending only on where the arrays happen to lie (up to 1.5x on a matrix
+// held in cache). Loaded first, they never wait. The last pair needs no
+// look-ahead, so it leaves the loop.
 inline double scatter_gather(const std::uint64_t* __restrict ir, const double* __restrict v,
                              const double* __restrict x, double* __restrict y, std::int64_t p,
                              std::int64_t end, double xi, double acc) {
-  for (; p + 1 < end; p += 2) {
-    const std::uint64_t r0 = ir[p], r1 = ir[p + 1];
-    const double v0 = v[p], v1 = v[p + 1];
+  if (p + 1 < end) {
+    std::uint64_t r0 = ir[p], r1 = ir[p + 1];
+    double v0 = v[p], v1 = v[p + 1];
+    for (p += 2; p + 1 < end; p += 2) {
+      const std::uint64_t next_r0 = ir[p], next_r1 = ir[p + 1];
+      const double next_v0 = v[p], next_v1 = v[p + 1];
+      const double g0 = x[r0] * v0, g1 = x[r1] * v1;
+      acc = acc + g0;
+      acc = acc + g1;
+      y[r0] = y[r0] + xi * v0;
+      y[r1] = y[r1] + xi * v1;
+      r0 = next_r0;
+      r1 = next_r1;
+      v0 = next_v0;
+      v1 = next_v1;
+    }
     const double g0 = x[r0] * v0, g1 = x[r1] * v1;
     acc = acc + g0;
     acc = acc + g1;
