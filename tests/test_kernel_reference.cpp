@@ -145,3 +145,38 @@ TEST(LowerSymmetricMultiplyOrder, FullStorageAndSpecialValuesBitForBit) {
   x[17] = 4.9e-324;
   expect_same_bits(lower, x, "special values");
 }
+
+// Back substitution against its plainest loop, bit for bit: the optimised
+// loop reads ahead, which must change nothing but timing. Factors from the
+// upper halves of real and random matrices, so columns of every length occur.
+TEST(SolveUpperOrder, BitForBitWithThePlainLoop) {
+  auto plain = [](const Csc& r, const std::vector<double>& z) {
+    std::vector<double> w(z);
+    for (std::size_t c = r.n; c-- > 0;) {
+      const std::uint64_t last = r.jc[c + 1] - 1;
+      const double x = w[c] / r.re[last];
+      w[c] = x;
+      for (std::uint64_t p = r.jc[c]; p < last; ++p) w[r.ir[p]] = w[r.ir[p]] - x * r.re[p];
+    }
+    return w;
+  };
+  std::mt19937_64 rng(41);
+  std::vector<std::pair<std::string, Csc>> factors;
+  for (const char* file : {"sym/bcsstk02.mtx", "sym/494_bus.mtx", "sym/LF10.mtx"}) {
+    factors.emplace_back(file, tsupport::transpose(tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix));
+  }
+  for (std::size_t k : {1, 2, 3, 50, 300}) {
+    for (double density : {0.02, 0.3, 1.0}) {
+      factors.emplace_back("random k=" + std::to_string(k), tsupport::transpose(tsupport::random_lower_symmetric(k, density, rng)));
+    }
+  }
+  for (auto& [what, r] : factors) {
+    const std::vector<double> z = tsupport::random_vector(r.n, rng);
+    std::vector<double> w(r.n, std::numeric_limits<double>::quiet_NaN());
+    solve_upper(static_cast<std::int64_t>(r.n), tsupport::view_of(r), z.data(), w.data());
+    const std::vector<double> expected = plain(r, z);
+    for (std::size_t i = 0; i < r.n; ++i) {
+      ASSERT_EQ(std::memcmp(&w[i], &expected[i], sizeof(double)), 0) << what << ": row " << i;
+    }
+  }
+}
