@@ -33,7 +33,7 @@ namespace {
 // stores to y: a load that follows a store whose address matches it in the
 // low bits may be held back until that store is resolved, and the streams
 // of indices and values would meet such stores at arbitrary places,
-// depending only on where the arrays happen to lie (up to 1.5x on a matrix
+// depending only on where the arrays happen to lie (up to 1.7x on a matrix
 // held in cache). Loaded first, they never wait. The last pair needs no
 // look-ahead, so it leaves the loop.
 inline double scatter_gather(const std::uint64_t* __restrict ir, const double* __restrict v,
