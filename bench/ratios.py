@@ -64,8 +64,9 @@ def kernel_tables(t):
         "Bound: 16 B per stored entry + 24 B per row, streamed by `read` (four interleaved streams) "
         "in the same run; ratio = bound time / kernel time. Contender ratios = their time / ours. "
         "x and y start 16 bytes into their own pages, as a host's large arrays do; in `_shifted` y starts "
-        "2 KiB further (a heap's arbitrary placement): where x and y lie relative to each other moves "
-        "every contender's time on the cache-resident matrix by up to 2x, in both directions.")
+        "2 KiB further (a heap's arbitrary placement). Where the arrays lie relative to each other moves "
+        "the other contenders' times on the cache-resident matrix by up to 2x from run to run; ours reads "
+        "ahead of its stores and stays within about 20%.")
     solves = Table("Triangular solves", "Ratio = Eigen's time / ours, and bound (same bytes streamed) / ours.")
     for name in sorted({n.rsplit("/", 1)[0] for n in t if n.startswith("lower_symmetric_multiply/")}):
         case = name.split("/", 1)[1]
