@@ -204,14 +204,20 @@ standin::Array build_sparse(const SparseParts& p) {
   return a;
 }
 
-// Column-wise entries from a predicate over (row, column); only for small m.
-SparseParts sparse_from_pattern(ByteSource& src, const SparseShape& s) {
+// No entries yet, with the size, class and spare room the shape asks for.
+SparseParts empty_parts(const SparseShape& s) {
   SparseParts p;
   p.m = s.m;
   p.n = s.n;
   p.class_id = s.logical ? mxLOGICAL_CLASS : mxDOUBLE_CLASS;
   p.complex = s.complex && !s.logical;
   p.extra_room = s.extra_room;
+  return p;
+}
+
+// Column-wise entries from a predicate over (row, column); only for small m.
+SparseParts sparse_from_pattern(ByteSource& src, const SparseShape& s) {
+  SparseParts p = empty_parts(s);
   const unsigned density = 1 + src.byte();  // of 256
   // Symmetric: the lower half decides, the upper half mirrors it.
   std::vector<double> lower_re, lower_im;
@@ -267,12 +273,7 @@ SparseParts sparse_from_pattern(ByteSource& src, const SparseShape& s) {
 // Rows far apart for a matrix with too many rows to walk: a few increasing
 // rows per column, some of them beyond 32 bits.
 SparseParts sparse_tall(ByteSource& src, const SparseShape& s) {
-  SparseParts p;
-  p.m = s.m;
-  p.n = s.n;
-  p.class_id = s.logical ? mxLOGICAL_CLASS : mxDOUBLE_CLASS;
-  p.complex = s.complex && !s.logical;
-  p.extra_room = s.extra_room;
+  SparseParts p = empty_parts(s);
   const std::uint64_t candidates[] = {0, 1, 2, 2147483647ull, 2147483648ull, 4294967295ull,
                                       4294967296ull, s.m - 1};
   for (std::size_t j = 0; j < s.n; ++j) {
