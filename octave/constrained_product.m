@@ -57,8 +57,8 @@ end
 %!  d = getenv ("TINTORA_TESTDATA_DIR");
 %!  folder = fileparts (which ("constrained_product"));
 %!  while (isempty (d) && numel (folder) > 1)
-%!    if (exist (fullfile (folder, "shared", "testdata"), "dir"))
-%!      d = fullfile (folder, "shared", "testdata");
+%!    if (exist (fullfile (folder, "testdata", "SHA256SUMS"), "file"))
+%!      d = fullfile (folder, "testdata");
 %!    endif
 %!    folder = fileparts (folder);
 %!  endwhile

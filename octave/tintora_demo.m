@@ -2,26 +2,39 @@ function tintora_demo(testdata_dir, out_dir)
 %TINTORA_DEMO  Calls each Tintora function on real data and checks it.
 %   TINTORA_DEMO runs each of the five functions once on a small real case
 %   from the test data, prints what it computed and how that compares with
-%   Octave's own built-ins, and writes the palette-mapped image as a PNG.
+%   Octave's own built-ins, and writes two PNG pictures made by
+%   ext_palmapper: a GIF banner through its own palette, and a grey
+%   indexed image through several colour maps side by side.
 %
 %   TINTORA_DEMO(TESTDATA_DIR, OUT_DIR) reads the test data from
-%   TESTDATA_DIR (default: ../shared/testdata beside the repository) and
-%   writes into OUT_DIR (default: build/demo in the repository). When the
-%   module files are not first on the path, build/octave of the repository
-%   is put in front.
+%   TESTDATA_DIR and writes into OUT_DIR. By default the data is the folder
+%   testdata beside this file (an installed package) or in the repository,
+%   and the pictures go to build/demo in the repository, or to a folder
+%   tintora_demo in tempdir () when there is no repository. When the module
+%   files are not first on the path, build/octave of the repository is put
+%   in front.
 %
-%   See also CONTENTS.
+%   See also CONTENTS, EXT_PALMAPPER.
 
-repo = fileparts(fileparts(mfilename('fullpath')));
+here = fileparts(mfilename('fullpath'));
+repo = fileparts(here);
+in_repository = exist(fullfile(repo, 'CMakeLists.txt'), 'file') == 2;
 if nargin < 1 || isempty(testdata_dir)
-  testdata_dir = fullfile(fileparts(repo), 'shared', 'testdata');
+  testdata_dir = fullfile(here, 'testdata');
+  if ~exist(testdata_dir, 'dir')
+    testdata_dir = fullfile(repo, 'testdata');
+  end
 end
 if nargin < 2 || isempty(out_dir)
-  out_dir = fullfile(repo, 'build', 'demo');
+  if in_repository
+    out_dir = fullfile(repo, 'build', 'demo');
+  else
+    out_dir = fullfile(tempdir(), 'tintora_demo');
+  end
 end
 % The help files alone (e.g. this folder) are no use: the module files
 % must come first on the path.
-if exist('halfstored_product', 'file') ~= 3
+if exist('halfstored_product', 'file') ~= 3 && in_repository
   addpath(fullfile(repo, 'build', 'octave'));
 end
 if ~exist(out_dir, 'dir')
@@ -36,6 +49,7 @@ demo_halfstored_product(testdata_dir);
 demo_constrained_product(testdata_dir);
 demo_rowcol_rescale(testdata_dir);
 demo_ext_palmapper(testdata_dir, out_dir);
+demo_colour_maps(testdata_dir, out_dir);
 demo_unitarrays();
 end
 
@@ -107,6 +121,31 @@ fprintf('  wrote %s (read back: %s)\n\n', png, ...
         yes_no(isequal(imread(png), rgb), 'identical', 'DIFFERENT'));
 end
 
+% A grey indexed image through its own palette and four colour maps, side
+% by side: each panel is one ext_palmapper call on the image's grey levels,
+% enlarged by repeating indices so the pixels stay sharp.
+function demo_colour_maps(testdata_dir, out_dir)
+name = 'octave_default_img.png';
+[X, grey] = imread(fullfile(testdata_dir, 'images', name));
+levels = reshape(uint8(round(255 * grey(double(X) + 1, 1))), size(X));   % grey level 0..255
+zoom = 4;
+levels = repelem(levels, zoom, zoom);
+maps = {'octave_gray_256', 'mpl_viridis', 'mpl_magma', 'octave_turbo_256', 'octave_cubehelix_256'};
+gap = 255 * ones(rows(levels), 8, 3, 'uint8');
+panels = {};
+for k = 1:numel(maps)
+  map = dlmread(fullfile(testdata_dir, 'colormaps', [maps{k} '.csv']));
+  panels(end + 1:end + 2) = {ext_palmapper(levels, map), gap};
+end
+picture = cat(2, panels{1:end - 1});
+png = fullfile(out_dir, 'colour_maps.png');
+imwrite(picture, png);
+fprintf('ext_palmapper(levels, map) with five colour maps: %s (%d-by-%d grey levels, enlarged %dx)\n', ...
+        name, rows(X), columns(X), zoom);
+fprintf('  maps, left to right: %s\n', strjoin(strrep(maps, '_', ' '), ', '));
+fprintf('  wrote %s\n\n', png);
+end
+
 function demo_unitarrays()
 [a, b, c] = unitarrays(2, 3);
 fprintf('[a, b, c] = unitarrays(2, 3): three %s %s arrays\n', mat2str(size(a)), class(a));
@@ -142,3 +181,6 @@ t = fscanf(fid, '%f', [3, Inf]);
 fclose(fid);
 A = sparse(t(1, :), t(2, :), t(3, :), dims(1), dims(2));
 end
+
+%!demo
+%! tintora_demo ();

@@ -9,5 +9,5 @@ bash scripts/build.sh
 if command -v octave-cli >/dev/null && [ -d build/octave ]; then
   echo
   # build/octave goes in front of octave/, so its module files shadow the help files.
-  octave-cli --norc --no-history -q --eval "addpath('octave'); addpath('build/octave'); tintora_demo('../shared/testdata', 'build/demo')"
+  octave-cli --norc --no-history -q --eval "addpath('octave'); addpath('build/octave'); tintora_demo('testdata', 'build/demo')"
 fi
