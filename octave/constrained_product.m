@@ -53,30 +53,6 @@ error('Tintora:constrained_product:notCompiled', ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-%!function d = testdata_dir ()
-%!  d = getenv ("TINTORA_TESTDATA_DIR");
-%!  folder = fileparts (which ("constrained_product"));
-%!  while (isempty (d) && numel (folder) > 1)
-%!    if (exist (fullfile (folder, "testdata", "SHA256SUMS"), "file"))
-%!      d = fullfile (folder, "testdata");
-%!    endif
-%!    folder = fileparts (folder);
-%!  endwhile
-%!endfunction
-
-%!function A = read_mtx (name)
-%!  fid = fopen (fullfile (testdata_dir (), name), "r");
-%!  header = fgetl (fid);
-%!  line = fgetl (fid);
-%!  while (line(1) == "%")
-%!    line = fgetl (fid);
-%!  endwhile
-%!  dims = sscanf (line, "%d");
-%!  t = fscanf (fid, "%f", [3, Inf]);
-%!  fclose (fid);
-%!  A = sparse (t(1,:), t(2,:), t(3,:), dims(1), dims(2));
-%!endfunction
-
 ## The reference: the full symmetric matrix, and P applied with Octave's
 ## sparse products and backslash on B'*B.
 %!function y = reference (x, W, B)
@@ -114,11 +90,11 @@ end
 
 ## Real problems: a QP's objective Hessian as W and its equality
 ## constraints as B (k = 8, 50, 1, an ill-conditioned B, and n = 1000).
-%!testif ; ! isempty (testdata_dir ())
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! randn ("seed", 2);
 %! for problem = {"QAFIRO", "CVXQP1_S", "DUAL1", "QSHARE1B", "CVXQP1_M"}
-%!   W = read_mtx (["qp/" problem{1} "_W.mtx"]);
-%!   B = read_mtx (["qp/" problem{1} "_B.mtx"]);
+%!   W = __tintora_testdata__ ("mtx", ["qp/" problem{1} "_W.mtx"]);
+%!   B = __tintora_testdata__ ("mtx", ["qp/" problem{1} "_B.mtx"]);
 %!   R = chol (B.' * B);
 %!   x = randn (rows (W), 1);
 %!   check_product (x, W, B, R, 1e-10);

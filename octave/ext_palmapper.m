@@ -48,17 +48,6 @@ error('Tintora:ext_palmapper:notCompiled', ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-%!function d = testdata_dir ()
-%!  d = getenv ("TINTORA_TESTDATA_DIR");
-%!  folder = fileparts (which ("ext_palmapper"));
-%!  while (isempty (d) && numel (folder) > 1)
-%!    if (exist (fullfile (folder, "testdata", "SHA256SUMS"), "file"))
-%!      d = fullfile (folder, "testdata");
-%!    endif
-%!    folder = fileparts (folder);
-%!  endwhile
-%!endfunction
-
 ## Octave's own mapping: clamp and round the indices, then ind2rgb and
 ## uint8's rounding to the nearest byte.
 %!function rgb = reference (X, map)
@@ -100,12 +89,12 @@ end
 
 ## Real indexed images read by imread (uint8 indices from 0) against their
 ## palettes as stored: the reference RGB is palette(X + 1, :).
-%!testif ; ! isempty (testdata_dir ())
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! for name = {"smile.gif", "PyBanner048.gif", "octave_default_img.png", "objects.gif"}
-%!   [X, map] = imread (fullfile (testdata_dir (), "images", name{1}));
+%!   [X, map] = imread (fullfile (__tintora_testdata__ ("dir"), "images", name{1}));
 %!   X = uint8 (X);
 %!   [~, base] = fileparts (name{1});
-%!   palette = dlmread (fullfile (testdata_dir (), "images", [base ".palette.csv"]));
+%!   palette = dlmread (fullfile (__tintora_testdata__ ("dir"), "images", [base ".palette.csv"]));
 %!   expected = reshape (uint8 (palette(double (X) + 1, :)), [size(X) 3]);
 %!   assert (ext_palmapper (X, map), expected);
 %!   assert (ext_palmapper (double (X) + 1, map), expected);
@@ -115,11 +104,11 @@ end
 
 ## Every colour map of the test data, with random indices of each class,
 ## in range and beyond, against Octave's own mapping.
-%!testif ; ! isempty (testdata_dir ())
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! rand ("seed", 9);
-%! files = dir (fullfile (testdata_dir (), "colormaps", "*.csv"));
+%! files = dir (fullfile (__tintora_testdata__ ("dir"), "colormaps", "*.csv"));
 %! for f = files'
-%!   map = dlmread (fullfile (testdata_dir (), "colormaps", f.name));
+%!   map = dlmread (fullfile (__tintora_testdata__ ("dir"), "colormaps", f.name));
 %!   P = rows (map);
 %!   Xd = (P + 4) * rand (17, 23) - 2;
 %!   Xd([1 5 9]) = [NaN -Inf Inf];

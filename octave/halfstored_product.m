@@ -41,30 +41,6 @@ error('Tintora:halfstored_product:notCompiled', ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-%!function d = testdata_dir ()
-%!  d = getenv ("TINTORA_TESTDATA_DIR");
-%!  folder = fileparts (which ("halfstored_product"));
-%!  while (isempty (d) && numel (folder) > 1)
-%!    if (exist (fullfile (folder, "testdata", "SHA256SUMS"), "file"))
-%!      d = fullfile (folder, "testdata");
-%!    endif
-%!    folder = fileparts (folder);
-%!  endwhile
-%!endfunction
-
-%!function A = read_mtx (name)
-%!  fid = fopen (fullfile (testdata_dir (), name), "r");
-%!  header = fgetl (fid);
-%!  line = fgetl (fid);
-%!  while (line(1) == "%")
-%!    line = fgetl (fid);
-%!  endwhile
-%!  dims = sscanf (line, "%d");
-%!  t = fscanf (fid, "%f", [3, Inf]);
-%!  fclose (fid);
-%!  A = sparse (t(1,:), t(2,:), t(3,:), dims(1), dims(2));
-%!endfunction
-
 ## Symmetric matrix from its lower half.
 %!function A = mirror (L)
 %!  A = L + tril (L, -1).';
@@ -88,14 +64,14 @@ end
 ## Real symmetric matrices stored by their lower half, against the full
 ## matrix times x. Trefethen_500 has integer entries, so with an integer x
 ## the product is exact and must match to the bit.
-%!testif ; ! isempty (testdata_dir ())
-%! A = mirror (read_mtx ("sym/Trefethen_500.mtx"));
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
+%! A = mirror (__tintora_testdata__ ("mtx", "sym/Trefethen_500.mtx"));
 %! x = mod ((1:500)', 13) - 6;
 %! assert (halfstored_product (x, tril (A)), A * x);
-%!testif ; ! isempty (testdata_dir ())
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! randn ("seed", 3);
 %! for name = {"sym/bcsstk01.mtx", "sym/bcsstk02.mtx", "sym/494_bus.mtx", "sym/gr_30_30.mtx"}
-%!   L = read_mtx (name{1});
+%!   L = __tintora_testdata__ ("mtx", name{1});
 %!   A = mirror (L);
 %!   x = randn (rows (A), 1);
 %!   assert (halfstored_product (x, L), A * x, 1e-13 * norm (abs (A) * abs (x), Inf));

@@ -52,35 +52,6 @@ error('Tintora:rowcol_rescale:notCompiled', ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-%!function d = testdata_dir ()
-%!  d = getenv ("TINTORA_TESTDATA_DIR");
-%!  folder = fileparts (which ("rowcol_rescale"));
-%!  while (isempty (d) && numel (folder) > 1)
-%!    if (exist (fullfile (folder, "testdata", "SHA256SUMS"), "file"))
-%!      d = fullfile (folder, "testdata");
-%!    endif
-%!    folder = fileparts (folder);
-%!  endwhile
-%!endfunction
-
-%!function A = read_mtx (name)
-%!  fid = fopen (fullfile (testdata_dir (), name), "r");
-%!  header = fgetl (fid);
-%!  line = fgetl (fid);
-%!  while (line(1) == "%")
-%!    line = fgetl (fid);
-%!  endwhile
-%!  dims = sscanf (line, "%d");
-%!  is_complex = ! isempty (strfind (header, "complex"));
-%!  t = fscanf (fid, "%f", [3 + is_complex, Inf]);
-%!  fclose (fid);
-%!  values = t(3,:);
-%!  if (is_complex)
-%!    values = complex (t(3,:), t(4,:));
-%!  endif
-%!  A = sparse (t(1,:), t(2,:), values, dims(1), dims(2));
-%!endfunction
-
 ## The reference, entry by entry in S's own structure: (S(r,j)*d1(r))*d2(j),
 ## the same two roundings, so the result must match to the bit; the
 ## structure must be S's, explicit zeros included.
@@ -129,10 +100,10 @@ end
 ## Real matrices: badly scaled (row equilibration), extreme magnitudes,
 ## rectangular, and complex ones (imaginary parts scaled alike); compared
 ## with broadcasting as well.
-%!testif ; ! isempty (testdata_dir ())
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! for name = {"unsym/west0479.mtx", "unsym/fs_183_1.mtx", "rect/lp_share1b.mtx", ...
 %!             "complex/young1c.mtx", "complex/qc324.mtx"}
-%!   S = read_mtx (name{1});
+%!   S = __tintora_testdata__ ("mtx", name{1});
 %!   [m, n] = size (S);
 %!   d1 = 1 ./ max (abs (S), [], 2);
 %!   d1(! isfinite (d1)) = 1;
@@ -142,8 +113,8 @@ end
 %!   check_rescale (S, [], d2.');
 %!   assert (full (rowcol_rescale (S, d1, d2)), (d1 .* full (S)) .* d2.');
 %! endfor
-%!testif ; ! isempty (testdata_dir ())
-%! S = read_mtx ("unsym/west0479.mtx");
+%!testif ; ! isempty (__tintora_testdata__ ("dir"))
+%! S = __tintora_testdata__ ("mtx", "unsym/west0479.mtx");
 %! row_max = max (abs (S), [], 2);
 %! assert (all (row_max > 0));
 %! T = rowcol_rescale (S, 1 ./ row_max, []);

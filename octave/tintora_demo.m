@@ -8,8 +8,8 @@ function tintora_demo(testdata_dir, out_dir)
 %
 %   TINTORA_DEMO(TESTDATA_DIR, OUT_DIR) reads the test data from
 %   TESTDATA_DIR and writes into OUT_DIR. By default the data is the folder
-%   testdata beside this file (an installed package) or in the repository,
-%   and the pictures go to build/demo in the repository, or to a folder
+%   testdata beside this file (an installed package) or in the repository
+%   (or $TINTORA_TESTDATA_DIR), and the pictures go to build/demo in the repository, or to a folder
 %   tintora_demo in tempdir () when there is no repository. When the module
 %   files are not first on the path, build/octave of the repository is put
 %   in front.
@@ -20,10 +20,7 @@ here = fileparts(mfilename('fullpath'));
 repo = fileparts(here);
 in_repository = exist(fullfile(repo, 'CMakeLists.txt'), 'file') == 2;
 if nargin < 1 || isempty(testdata_dir)
-  testdata_dir = fullfile(here, 'testdata');
-  if ~exist(testdata_dir, 'dir')
-    testdata_dir = fullfile(repo, 'testdata');
-  end
+  testdata_dir = __tintora_testdata__('dir');
 end
 if nargin < 2 || isempty(out_dir)
   if in_repository
@@ -55,7 +52,7 @@ end
 
 function demo_halfstored_product(testdata_dir)
 name = 'sym/bcsstk01.mtx';
-W = read_mtx(fullfile(testdata_dir, name));
+W = __tintora_testdata__('mtx', name, testdata_dir);
 A = W + tril(W, -1).';
 x = cos((1:rows(W)).');
 y = halfstored_product(x, W);
@@ -67,8 +64,8 @@ fprintf('  against A*x with the full symmetric A: max|y - A*x| / max|A*x| = %.1e
 end
 
 function demo_constrained_product(testdata_dir)
-W = read_mtx(fullfile(testdata_dir, 'qp', 'CVXQP1_S_W.mtx'));
-B = read_mtx(fullfile(testdata_dir, 'qp', 'CVXQP1_S_B.mtx'));
+W = __tintora_testdata__('mtx', 'qp/CVXQP1_S_W.mtx', testdata_dir);
+B = __tintora_testdata__('mtx', 'qp/CVXQP1_S_B.mtx', testdata_dir);
 R = chol(B.' * B);
 x = sin((1:rows(W)).');
 y = constrained_product(x, W, B, R);
@@ -86,7 +83,7 @@ end
 
 function demo_rowcol_rescale(testdata_dir)
 name = 'unsym/west0479.mtx';
-S = read_mtx(fullfile(testdata_dir, name));
+S = __tintora_testdata__('mtx', name, testdata_dir);
 d1 = 1 ./ max(abs(S), [], 2);
 T1 = rowcol_rescale(S, d1, []);
 d2 = 1 ./ max(abs(T1), [], 1).';
@@ -162,24 +159,6 @@ if flag
 else
   text = no;
 end
-end
-
-% Matrix Market coordinate file (real, general or lower half) as a sparse
-% matrix, as stored.
-function A = read_mtx(file)
-fid = fopen(file, 'r');
-if fid < 0
-  error('tintora_demo: cannot open %s', file);
-end
-fgetl(fid);
-line = fgetl(fid);
-while line(1) == '%'
-  line = fgetl(fid);
-end
-dims = sscanf(line, '%d');
-t = fscanf(fid, '%f', [3, Inf]);
-fclose(fid);
-A = sparse(t(1, :), t(2, :), t(3, :), dims(1), dims(2));
 end
 
 %!demo
