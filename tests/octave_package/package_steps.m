@@ -29,7 +29,7 @@ function check_functions (names, work_dir)
             "%s: no help file beside %s", name, where);
     assert (exist (name) == 3, "%s: not run as a module file", name);
     text = evalc (sprintf ("help %s", name));
-    assert (numel (strtrim (text)) > 100, "help %s printed: %s", name, text);
+    assert (! isempty (strfind (text, [upper(name) "  "])), "help %s printed: %s", name, text);
     [passed, total] = test (name, "quiet", stdout);
     printf ("test %s: %d of %d passed\n", name, passed, total);
     assert (total > 0 && passed == total, "test %s failed", name);
