@@ -1,0 +1,54 @@
+# Lays out the Octave package folder and packs it into the tarball:
+#   cmake -DMANIFEST=<build>/package/manifest.cmake -P TintoraOctavePackageStage.cmake
+# The manifest (written by TintoraOctavePackage.cmake) names every input.
+include("${MANIFEST}")
+
+# Date of the release in DESCRIPTION; SOURCE_DATE_EPOCH, when set, fixes it.
+string(TIMESTAMP TINTORA_PACKAGE_DATE "%Y-%m-%d" UTC)
+set(PROJECT_VERSION "${version}")
+
+if(NOT package_data)
+  message(FATAL_ERROR "No test data in ${testdata_dir} (set TINTORA_TESTDATA_DIR to the test data folder)")
+endif()
+
+file(REMOVE_RECURSE "${package_dir}")
+file(MAKE_DIRECTORY "${package_dir}/inst" "${package_dir}/src")
+
+configure_file("${source_dir}/LICENSE" "${package_dir}/COPYING" COPYONLY NO_SOURCE_PERMISSIONS)
+configure_file("${package_files_dir}/DESCRIPTION.in" "${package_dir}/DESCRIPTION" @ONLY)
+configure_file("${package_files_dir}/INDEX" "${package_dir}/INDEX" COPYONLY NO_SOURCE_PERMISSIONS)
+
+# src/: the module sources under their own paths, the export list and the
+# Makefile with the list of modules and their target interface versions.
+foreach(file IN LISTS sources)
+  configure_file("${source_dir}/${file}" "${package_dir}/src/${file}" COPYONLY NO_SOURCE_PERMISSIONS)
+endforeach()
+configure_file("${export_map}" "${package_dir}/src/module_exports.map" COPYONLY NO_SOURCE_PERMISSIONS)
+configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COPYONLY NO_SOURCE_PERMISSIONS)
+list(JOIN modules " " module_names)
+set(modules_mk "# Written when the package was made, from the build's list of modules.\n")
+string(APPEND modules_mk "MODULES := ${module_names}\n")
+foreach(name api_version IN ZIP_LISTS modules api_versions)
+  string(APPEND modules_mk "API_VERSION_${name} := ${api_version}\n")
+endforeach()
+file(WRITE "${package_dir}/src/modules.mk" "${modules_mk}")
+
+# inst/: help files, contents listing, demo, test data.
+foreach(file IN LISTS inst_files)
+  get_filename_component(name "${file}" NAME)
+  configure_file("${file}" "${package_dir}/inst/${name}" COPYONLY NO_SOURCE_PERMISSIONS)
+endforeach()
+foreach(file IN LISTS package_data)
+  configure_file("${testdata_dir}/${file}" "${package_dir}/inst/testdata/${file}" COPYONLY NO_SOURCE_PERMISSIONS)
+endforeach()
+
+get_filename_component(parent "${package_dir}" DIRECTORY)
+get_filename_component(top "${package_dir}" NAME)
+file(REMOVE "${tarball}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E tar czf "${tarball}" --format=gnutar
+          "--mtime=${TINTORA_PACKAGE_DATE} 00:00:00 UTC" "${top}"
+  WORKING_DIRECTORY "${parent}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "Could not write ${tarball}")
+endif()

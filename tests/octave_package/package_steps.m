@@ -1,0 +1,80 @@
+% One step of the package test: install, check or uninstall (the argument).
+% Paths come from the environment (run_package_test.cmake sets them). Every
+% step points pkg at the scratch prefix and package lists first, so nothing
+% outside the work folder is read or written. Installing and uninstalling
+% say -local: run as root, pkg would otherwise keep its records in the global
+% list, whatever the prefix.
+1;
+
+function use_scratch_prefix (work_dir)
+  prefix = fullfile (work_dir, "prefix");
+  if (! exist (prefix, "dir"))
+    mkdir (prefix);
+  endif
+  pkg ("prefix", prefix, prefix);
+  pkg ("local_list", fullfile (work_dir, "local_packages"));
+  pkg ("global_list", fullfile (work_dir, "global_packages"));
+endfunction
+
+function check_functions (names, work_dir)
+  % Each function runs the package's module file, beside its help file.
+  package_dir = pkg ("list"){1}.dir;
+  for i = 1:numel (names)
+    name = names{i};
+    where = which (name);
+    [folder, ~, ext] = fileparts (where);
+    assert (strcmp (folder, package_dir) && strcmp (ext, ".mex"), ...
+            "which %s: %s is no module file of the package in %s", name, where, package_dir);
+    assert (exist (fullfile (folder, [name ".m"]), "file") == 2, ...
+            "%s: no help file beside %s", name, where);
+    assert (exist (name) == 3, "%s: not run as a module file", name);
+    text = evalc (sprintf ("help %s", name));
+    assert (! isempty (strfind (text, [upper(name) "  "])), "help %s printed: %s", name, text);
+    [passed, total, ~, ~, skipped, runtime_skipped] = test (name, "quiet", stdout);
+    printf ("test %s: %d of %d passed, %d skipped\n", name, passed, total, skipped + runtime_skipped);
+    assert (total > 0 && passed == total, "test %s failed", name);
+    assert (skipped + runtime_skipped == 0, "test %s skipped tests: the package lacks their data", name);
+  endfor
+  % Calls against results from Octave's built-ins.
+  W = sparse ([4 1 0; 1 5 2; 0 2 6]);
+  x = [1; -2; 3];
+  assert (halfstored_product (x, tril (W)), W * x, 1e-12);
+  B = sparse ([1; 1; 0]);
+  P = eye (3) - B * ((B.' * B) \ B.');
+  assert (constrained_product (x, tril (W), B, chol (B.' * B)), P * W * P * x, 1e-12);
+  assert (full (rowcol_rescale (W, [1; 2; 3], [2; 1; 1])), diag ([1 2 3]) * full (W) * diag ([2 1 1]), 0);
+  map = [0 0 0; 1 0.5 0];
+  assert (ext_palmapper ([1 2; 2 1], map), uint8 (255 * ind2rgb ([1 2; 2 1], map)));
+  [a, b] = unitarrays (2, 3);
+  assert (isequal (a, b, ones (2, 3)));
+  % The contents listing names the package's version.
+  desc = pkg ("describe", "tintora"){1};
+  contents = evalc ("help Contents");
+  assert (! isempty (strfind (contents, ["Version " desc.version])), ...
+          "help Contents does not give version %s:\n%s", desc.version, contents);
+  % The demo runs on the data shipped in the package and writes its image
+  % into the work folder, not the package's.
+  tintora_demo ([], fullfile (work_dir, "demo"));
+  assert (exist (fullfile (work_dir, "demo", "colour_maps.png"), "file") == 2);
+endfunction
+
+args = argv ();
+step = args{end};
+work_dir = getenv ("TINTORA_PKG_WORK_DIR");
+use_scratch_prefix (work_dir);
+switch (step)
+  case "install"
+    pkg ("install", "-local", getenv ("TINTORA_PKG_TARBALL"));
+    list = pkg ("list");
+    assert (numel (list) == 1 && strcmp (list{1}.name, "tintora"), "pkg list after install");
+  case "check"
+    pkg ("load", "tintora");
+    check_functions (strsplit (getenv ("TINTORA_PKG_FUNCTIONS"), ","), work_dir);
+  case "uninstall"
+    install_dir = pkg ("list"){1}.dir;
+    pkg ("uninstall", "-local", "tintora");
+    assert (isempty (pkg ("list")), "pkg list after uninstall");
+    assert (! exist (install_dir, "dir"), "%s is still there", install_dir);
+  otherwise
+    error ("unknown step %s", step);
+endswitch
