@@ -202,17 +202,22 @@ bool same_array(const mxArray* a, const mxArray* b) {
   return true;
 }
 
-std::vector<double> real_values(const mxArray* a) {
-  const auto* values = static_cast<const double*>(a->real);
+namespace {
+
+// Every element of a dense array, or the stored entries of a sparse one, from
+// one of its value buffers.
+std::vector<double> doubles_in(const mxArray* a, const void* buffer) {
+  const auto* values = static_cast<const double*>(buffer);
   const std::size_t count = a->sparse ? a->jc[a->dims[1]] : detail::numel(a);
   return std::vector<double>(values, values + count);
 }
 
+}  // namespace
+
+std::vector<double> real_values(const mxArray* a) { return doubles_in(a, a->real); }
+
 std::vector<double> imag_values(const mxArray* a) {
-  if (a->imag == nullptr) return {};
-  const auto* values = static_cast<const double*>(a->imag);
-  const std::size_t count = a->sparse ? a->jc[a->dims[1]] : detail::numel(a);
-  return std::vector<double>(values, values + count);
+  return a->imag == nullptr ? std::vector<double>() : doubles_in(a, a->imag);
 }
 
 namespace detail {
