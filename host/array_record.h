@@ -12,6 +12,7 @@ namespace standin::detail {
 struct CallScope;
 }
 
+// The record owns its storage buffers: deleting it frees them.
 struct mxArray_tag {
   mxClassID class_id = mxDOUBLE_CLASS;
   bool sparse = false;
@@ -25,13 +26,15 @@ struct mxArray_tag {
   mwIndex* ir = nullptr;
   mwIndex* jc = nullptr;
   mwSize nzmax = 0;
-  // While a module call holds the array as one it created and has not yet
-  // returned or destroyed: that call's scope and the array's neighbours in
-  // the scope's list. The links live in the record so that tracking an
-  // array costs no allocation and no hashing.
+  // The call that created the array and still holds it (not yet returned or
+  // destroyed), or null. Named here so that destroying the array inside a
+  // nested call removes it from the list of the call that made it.
   standin::detail::CallScope* scope = nullptr;
-  mxArray_tag* prev_created = nullptr;
-  mxArray_tag* next_created = nullptr;
+
+  mxArray_tag() = default;
+  mxArray_tag(const mxArray_tag&) = delete;
+  mxArray_tag& operator=(const mxArray_tag&) = delete;
+  ~mxArray_tag();
 };
 
 namespace standin::detail {

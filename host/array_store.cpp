@@ -4,11 +4,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "host/array_record.h"
 #include "host/call_scope.h"
 #include "host/host_memory.h"
 #include "host/standin_host.h"
+
+mxArray_tag::~mxArray_tag() {
+  std::free(real);
+  std::free(imag);
+  std::free(ir);
+  std::free(jc);
+}
 
 namespace standin {
 namespace detail {
@@ -48,86 +56,61 @@ std::size_t checked_product(const std::vector<mwSize>& dims) {
   return n;
 }
 
-// Records a new array as created by the call running on this thread (if
-// any), at the head of that call's list.
-void adopt(mxArray* a) {
-  CallScope* scope = detail::current_scope();
-  if (scope == nullptr) return;
-  a->scope = scope;
-  a->prev_created = nullptr;
-  a->next_created = scope->first_created;
-  if (scope->first_created) scope->first_created->prev_created = a;
-  scope->first_created = a;
-  ++scope->created_count;
-}
-
-// Takes the array off the list of the call that created it. The owner is
-// the one the record names, so an array made by an outer call and
-// destroyed inside an inner one leaves no dangling entry behind.
-void unlink(mxArray* a) {
+// Takes the array off the list of the call that holds it. The owner is the
+// one the record names, so an array made by an outer call and destroyed
+// inside an inner one leaves no entry behind in either.
+void forget(mxArray* a) {
   CallScope* scope = a->scope;
   if (scope == nullptr) return;
-  if (a->prev_created) {
-    a->prev_created->next_created = a->next_created;
-  } else {
-    scope->first_created = a->next_created;
-  }
-  if (a->next_created) a->next_created->prev_created = a->prev_created;
-  --scope->created_count;
+  scope->created.erase(std::find(scope->created.begin(), scope->created.end(), a));
   a->scope = nullptr;
-  a->prev_created = nullptr;
-  a->next_created = nullptr;
 }
 
-void free_storage(mxArray* a) {
-  std::free(a->real);
-  std::free(a->imag);
-  std::free(a->ir);
-  std::free(a->jc);
+// Hands a finished array out, recorded as created by the call running on
+// this thread (if any).
+mxArray* adopt(std::unique_ptr<mxArray_tag> a) {
+  if (CallScope* scope = detail::current_scope()) {
+    scope->created.push_back(a.get());
+    a->scope = scope;
+  }
+  return a.release();
 }
 
-mxArray* new_dense(std::vector<mwSize> dims, mxClassID class_id, bool complex) {
-  const std::size_t bytes = element_size(class_id);
-  if (bytes == 0) raise("Tintora:host:unsupportedClass", "The stand-in host cannot create this class.");
+// Zero-filled values (and imaginary parts) of `count` elements.
+void allocate_values(mxArray_tag& a, std::size_t count, bool complex) {
+  const std::size_t bytes = element_size(a.class_id);
+  a.real = detail::host_calloc(count, bytes);
+  if (complex) a.imag = detail::host_calloc(count, bytes);
+}
+
+// New records are untracked; a failed allocation frees what was made.
+std::unique_ptr<mxArray_tag> dense_record(std::vector<mwSize> dims, mxClassID class_id, bool complex) {
+  if (element_size(class_id) == 0) {
+    raise("Tintora:host:unsupportedClass", "The stand-in host cannot create this class.");
+  }
   const std::size_t count = checked_product(dims);
-  auto* a = new mxArray_tag;
+  auto a = std::make_unique<mxArray_tag>();
   a->class_id = class_id;
   a->dims = std::move(dims);
-  try {
-    a->real = detail::host_calloc(count, bytes);
-    if (complex) a->imag = detail::host_calloc(count, bytes);
-  } catch (...) {
-    free_storage(a);
-    delete a;
-    throw;
-  }
-  adopt(a);
+  allocate_values(*a, count, complex);
   return a;
 }
 
-mxArray* new_sparse(mwSize m, mwSize n, mwSize nzmax, bool complex, mxClassID class_id) {
+std::unique_ptr<mxArray_tag> sparse_record(mwSize m, mwSize n, mwSize nzmax, bool complex,
+                                           mxClassID class_id) {
   if (class_id != mxDOUBLE_CLASS && class_id != mxLOGICAL_CLASS) {
     raise("Tintora:host:unsupportedClass", "Sparse arrays are double or logical.");
   }
-  auto* a = new mxArray_tag;
+  std::size_t pointers = 0;
+  if (__builtin_add_overflow(n, 1, &pointers)) raise("Tintora:host:outOfMemory", "Out of memory.");
+  auto a = std::make_unique<mxArray_tag>();
   a->class_id = class_id;
   a->sparse = true;
   a->dims = {m, n};
   a->nzmax = std::max<mwSize>(nzmax, 1);
-  const std::size_t bytes = element_size(class_id);
-  try {
-    a->real = detail::host_calloc(a->nzmax, bytes);
-    if (complex) a->imag = detail::host_calloc(a->nzmax, bytes);
-    a->ir = static_cast<mwIndex*>(detail::host_calloc(a->nzmax, sizeof(mwIndex)));
-    std::size_t pointers = 0;
-    if (__builtin_add_overflow(n, 1, &pointers)) raise("Tintora:host:outOfMemory", "Out of memory.");
-    a->jc = static_cast<mwIndex*>(detail::host_calloc(pointers, sizeof(mwIndex)));
-  } catch (...) {
-    free_storage(a);
-    delete a;
-    throw;
-  }
-  adopt(a);
+  allocate_values(*a, a->nzmax, complex);
+  a->ir = static_cast<mwIndex*>(detail::host_calloc(a->nzmax, sizeof(mwIndex)));
+  a->jc = static_cast<mwIndex*>(detail::host_calloc(pointers, sizeof(mwIndex)));
   return a;
 }
 
@@ -146,7 +129,7 @@ std::size_t element_size(mxClassID class_id) {
 std::vector<std::size_t> dimensions(const mxArray* a) { return a->dims; }
 
 Array make_numeric(const std::vector<std::size_t>& dims, mxClassID class_id, bool complex) {
-  return Array(new_dense(normalized_dims(dims.size(), dims.data()), class_id, complex));
+  return Array(adopt(dense_record(normalized_dims(dims.size(), dims.data()), class_id, complex)));
 }
 
 Array make_dense(std::size_t m, std::size_t n, const std::vector<double>& re,
@@ -168,7 +151,7 @@ Array make_char(const std::string& text) {
 }
 
 Array make_sparse(std::size_t m, std::size_t n, std::size_t nzmax, bool complex, mxClassID class_id) {
-  return Array(new_sparse(m, n, nzmax, complex, class_id));
+  return Array(adopt(sparse_record(m, n, nzmax, complex, class_id)));
 }
 
 Array make_sparse_csc(std::size_t m, std::size_t n, const std::vector<std::uint64_t>& jc,
@@ -189,10 +172,11 @@ Array make_sparse_csc(std::size_t m, std::size_t n, const std::vector<std::uint6
   return a;
 }
 
+// A copy belongs to whoever asked for it, not to the call, so it is not adopted.
 Array copy_array(const mxArray* a) {
-  mxArray* c = a->sparse ? new_sparse(a->dims[0], a->dims[1], a->nzmax, a->imag != nullptr, a->class_id)
-                         : new_dense(a->dims, a->class_id, a->imag != nullptr);
-  unlink(c);  // a copy belongs to whoever asked for it, not to the call
+  std::unique_ptr<mxArray_tag> c =
+      a->sparse ? sparse_record(a->dims[0], a->dims[1], a->nzmax, a->imag != nullptr, a->class_id)
+                : dense_record(a->dims, a->class_id, a->imag != nullptr);
   const std::size_t bytes = detail::value_bytes(a);
   if (bytes) std::memcpy(c->real, a->real, bytes);
   if (a->imag && bytes) std::memcpy(c->imag, a->imag, bytes);
@@ -200,7 +184,7 @@ Array copy_array(const mxArray* a) {
     std::memcpy(c->ir, a->ir, a->nzmax * sizeof(mwIndex));
     std::memcpy(c->jc, a->jc, (a->dims[1] + 1) * sizeof(mwIndex));
   }
-  return Array(c);
+  return Array(c.release());
 }
 
 bool same_array(const mxArray* a, const mxArray* b) {
@@ -218,30 +202,35 @@ bool same_array(const mxArray* a, const mxArray* b) {
   return true;
 }
 
-std::vector<double> real_values(const mxArray* a) {
-  const auto* values = static_cast<const double*>(a->real);
+namespace {
+
+// Every element of a dense array, or the stored entries of a sparse one, from
+// one of its value buffers.
+std::vector<double> doubles_in(const mxArray* a, const void* buffer) {
+  const auto* values = static_cast<const double*>(buffer);
   const std::size_t count = a->sparse ? a->jc[a->dims[1]] : detail::numel(a);
   return std::vector<double>(values, values + count);
 }
 
+}  // namespace
+
+std::vector<double> real_values(const mxArray* a) { return doubles_in(a, a->real); }
+
 std::vector<double> imag_values(const mxArray* a) {
-  if (a->imag == nullptr) return {};
-  const auto* values = static_cast<const double*>(a->imag);
-  const std::size_t count = a->sparse ? a->jc[a->dims[1]] : detail::numel(a);
-  return std::vector<double>(values, values + count);
+  return a->imag == nullptr ? std::vector<double>() : doubles_in(a, a->imag);
 }
 
 namespace detail {
 
 bool take_created(CallScope& scope, mxArray* a) {
   if (a->scope != &scope) return false;
-  unlink(a);
+  forget(a);
   return true;
 }
 
 std::size_t release_arrays(CallScope& scope) {
-  const std::size_t count = scope.created_count;
-  while (scope.first_created) mxDestroyArray(scope.first_created);
+  const std::size_t count = scope.created.size();
+  while (!scope.created.empty()) mxDestroyArray(scope.created.back());
   return count;
 }
 
@@ -262,13 +251,12 @@ mxArray* mxCreateSparse_730(mwSize m, mwSize n, mwSize nzmax, mxComplexity c) {
 
 mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims, mxClassID class_id,
                                   mxComplexity c) {
-  return standin::new_dense(standin::normalized_dims(ndim, dims), class_id, c == mxCOMPLEX);
+  return standin::adopt(standin::dense_record(standin::normalized_dims(ndim, dims), class_id, c == mxCOMPLEX));
 }
 
 void mxDestroyArray(mxArray* a) {
   if (a == nullptr) return;
-  standin::unlink(a);
-  standin::free_storage(a);
+  standin::forget(a);
   delete a;
 }
 

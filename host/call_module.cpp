@@ -13,9 +13,9 @@ namespace {
 // Takes ownership of the arrays in the result slots. A slot holding an
 // array the call did not create (an argument handed back, or one array in
 // two slots) gets a copy, so every result is owned exactly once.
-std::vector<Array> take_results(detail::CallScope& scope, mxArray* const* slots, std::size_t count) {
-  std::vector<Array> results(count);
-  for (std::size_t i = 0; i < count; ++i) {
+std::vector<Array> take_results(detail::CallScope& scope, const std::vector<mxArray*>& slots) {
+  std::vector<Array> results(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) {
     mxArray* slot = slots[i];
     if (slot == nullptr) continue;
     if (detail::take_created(scope, slot)) {
@@ -27,28 +27,15 @@ std::vector<Array> take_results(detail::CallScope& scope, mxArray* const* slots,
   return results;
 }
 
-// The module's result slots: on the stack for the usual few results, so a
-// call allocates nothing for them.
-class ResultSlots {
- public:
-  explicit ResultSlots(std::size_t count) : count_(count) {
-    if (count > kInline) heap_.assign(count, nullptr);
-  }
-  mxArray** data() { return count_ > kInline ? heap_.data() : inline_; }
-  std::size_t size() const { return count_; }
-
- private:
-  static constexpr std::size_t kInline = 8;
-  std::size_t count_;
-  mxArray* inline_[kInline] = {};
-  std::vector<mxArray*> heap_;
-};
-
-void run_entry(const ModuleFile& module, int nlhs, ResultSlots& slots,
-               const std::vector<const mxArray*>& args, CallOutcome& out) {
+// Runs the entry point and takes its results. Whatever is thrown on the way
+// ends the call as an error, so the caller's scope is always restored.
+void run_entry(const ModuleFile& module, int nlhs, const std::vector<const mxArray*>& args,
+               detail::CallScope& scope, CallOutcome& out) {
   try {
+    std::vector<mxArray*> slots(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
     module.entry()(nlhs, slots.data(), static_cast<int>(args.size()),
                    const_cast<const mxArray**>(args.data()));
+    out.results = take_results(scope, slots);
     out.ok = true;
   } catch (const HostError& e) {
     out.error_id = e.identifier();
@@ -57,8 +44,6 @@ void run_entry(const ModuleFile& module, int nlhs, ResultSlots& slots,
     out.error_id = "Tintora:host:unexpectedException";
     out.error_message = e.what();
   } catch (...) {
-    // Whatever a module throws ends as an error of the call, so the caller's
-    // scope is always restored.
     out.error_id = "Tintora:host:unexpectedException";
     out.error_message = "The module threw something that is not an exception.";
   }
@@ -86,25 +71,20 @@ CallOutcome call_module(const ModuleFile& module, int nlhs, const std::vector<co
   detail::CallScope scope;
   detail::CallScope* outer = detail::current_scope();
   detail::set_current_scope(&scope);
-  ResultSlots slots(static_cast<std::size_t>(std::max(nlhs, 1)));
-  run_entry(module, nlhs, slots, args, out);
-  if (out.ok) {
-    out.results = take_results(scope, slots.data(), slots.size());
-    const bool unassigned = std::any_of(out.results.begin(), out.results.begin() + std::max(nlhs, 0),
-                                        [](const Array& a) { return !a; });
-    if (unassigned) {
-      out.ok = false;
-      out.results.clear();
-      out.error_id = "Tintora:host:unassignedOutput";
-      out.error_message = "One or more output arguments not assigned during call to '" + module.path() + "'.";
-    }
-  }
+  run_entry(module, nlhs, args, scope, out);
   detail::set_current_scope(outer);
+  if (out.ok && std::any_of(out.results.begin(), out.results.begin() + std::max(nlhs, 0),
+                            [](const Array& a) { return !a; })) {
+    out.ok = false;
+    out.results.clear();
+    out.error_id = "Tintora:host:unassignedOutput";
+    out.error_message = "One or more output arguments not assigned during call to '" + module.path() + "'.";
+  }
 
   // After an error the host releases everything the call created; after a
   // success, anything left is a leak it reports and cleans up.
-  out.stray_arrays = out.ok ? detail::release_arrays(scope) : 0;
-  if (!out.ok) detail::release_arrays(scope);
+  const std::size_t stray = detail::release_arrays(scope);
+  out.stray_arrays = out.ok ? stray : 0;
   out.scratch_blocks = scope.blocks_allocated;
   out.free_order = std::move(scope.free_order);
   out.invalid_frees = scope.invalid_frees;

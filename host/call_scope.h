@@ -17,10 +17,9 @@ struct CallScope {
   std::uint64_t blocks_allocated = 0;
   std::vector<std::uint64_t> free_order;
   std::size_t invalid_frees = 0;
-  // Arrays created during the call, not yet returned or destroyed: a list
-  // threaded through the array records themselves (see array_record.h).
-  mxArray* first_created = nullptr;
-  std::size_t created_count = 0;
+  // Arrays created during the call, not yet returned or destroyed (each
+  // record names this scope as its owner).
+  std::vector<mxArray*> created;
   std::vector<std::string> host_calls;
 };
 

@@ -42,10 +42,6 @@ HostFunction find_function(std::string_view name) {
   return found->second;
 }
 
-// The few names a module calls fit the first allocation, so recording them
-// costs one allocation per module call rather than one per doubling.
-constexpr std::size_t kHostCallsReserved = 8;
-
 }  // namespace
 
 void register_host_function(const std::string& name, HostFunction fn) {
@@ -78,7 +74,6 @@ mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* p
                                  const char* name) {
   const std::string_view function = name ? name : "";
   if (standin::detail::CallScope* scope = standin::detail::current_scope()) {
-    if (scope->host_calls.empty()) scope->host_calls.reserve(standin::kHostCallsReserved);
     scope->host_calls.emplace_back(function);
   }
   standin::find_function(function)(nlhs, plhs, nrhs, prhs);

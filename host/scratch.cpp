@@ -1,6 +1,6 @@
 // Scratch memory and the per-thread call scope that records it: which
 // blocks are live and in which order they were freed. (The arrays a call
-// made are tracked beside the array records, in array_store.cpp.)
+// made are recorded by array_store.cpp.)
 #include <cstdlib>
 
 #include "host/call_scope.h"
@@ -9,11 +9,7 @@
 namespace standin::detail {
 
 namespace {
-// Every host operation reads this, so it uses the initial-exec model: a
-// plain thread-pointer offset instead of a __tls_get_addr call each time.
-// The library is loaded with the program (modules and the host link it), so
-// its block is in the static TLS area.
-thread_local CallScope* t_scope __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local CallScope* t_scope = nullptr;
 
 void* track(void* block) {
   if (CallScope* scope = t_scope) scope->live_blocks.emplace(block, scope->blocks_allocated++);

@@ -1,8 +1,13 @@
 // The stand-in host, exercised through a probe module that misbehaves on
 // request: errors unwind and release everything, leaks and out-of-order
 // frees are seen, changed arguments are noticed.
+#include <link.h>
+
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "host/builtin_functions.h"
 #include "host/standin_host.h"
 #include "tests/support/test_support.h"
 
@@ -16,6 +21,36 @@ const standin::ModuleFile& probe() {
 standin::CallOutcome call_probe(double code, int nlhs = 1) {
   standin::Array arg = standin::make_scalar(code);
   return standin::call_module(probe(), nlhs, {arg.get()});
+}
+
+// Whether the loaded library whose file name ends in `name` asks for static
+// TLS, which a library loaded later by dlopen may not get.
+bool wants_static_tls(const std::string& name) {
+  struct Query {
+    std::string name;
+    bool found = false;
+    bool static_tls = false;
+  } query{"/" + name};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto& q = *static_cast<Query*>(data);
+        const std::string path = info->dlpi_name;
+        if (path.size() < q.name.size() || path.compare(path.size() - q.name.size(), q.name.size(), q.name) != 0) {
+          return 0;
+        }
+        q.found = true;
+        for (int i = 0; i < info->dlpi_phnum; ++i) {
+          if (info->dlpi_phdr[i].p_type != PT_DYNAMIC) continue;
+          auto* entry = reinterpret_cast<const ElfW(Dyn)*>(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+          for (; entry->d_tag != DT_NULL; ++entry) {
+            if (entry->d_tag == DT_FLAGS && (entry->d_un.d_val & DF_STATIC_TLS)) q.static_tls = true;
+          }
+        }
+        return 1;
+      },
+      &query);
+  EXPECT_TRUE(query.found) << name << " is not loaded";
+  return query.static_tls;
 }
 
 }  // namespace
@@ -118,4 +153,54 @@ TEST(StandinHost, UnknownHostFunctionIsAnError) {
   } catch (const standin::HostError& e) {
     EXPECT_EQ(e.identifier(), "Tintora:host:undefinedFunction");
   }
+}
+
+// A host such as a scripting language loads the module, and with it libmx
+// and libmex, by dlopen; a library that asks for static TLS may then fail to
+// load.
+TEST(StandinHost, LibrariesLoadByDlopen) {
+  EXPECT_FALSE(wants_static_tls("libmx.so"));
+  EXPECT_FALSE(wants_static_tls("libmex.so"));
+}
+
+// A host function makes an array during one module call and destroys it
+// inside a nested call, which then throws something that is not an
+// exception. The array leaves the outer call's record (no stray, no second
+// free when the outer call's arrays are released) and the outer call's
+// scope comes back for what it makes next.
+TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
+  const standin::ModuleFile unitarrays(tsupport::mex_path("unitarrays"));
+  for (const bool outer_fails : {false, true}) {
+    SCOPED_TRACE(outer_fails ? "outer call fails" : "outer call succeeds");
+    bool nested_running = false;
+    mxArray* made_outside = nullptr;
+    standin::CallOutcome nested;
+    standin::register_host_function("ones", [&](int, mxArray* plhs[], int, mxArray*[]) {
+      if (nested_running) {
+        mxDestroyArray(made_outside);
+        throw 42;
+      }
+      made_outside = mxCreateDoubleMatrix_730(1, 1, mxREAL);
+      nested_running = true;
+      nested = standin::call_module(unitarrays, 1, {}, {false});
+      nested_running = false;
+      mxCreateDoubleMatrix_730(2, 2, mxREAL);  // never returned
+      if (outer_fails) standin::raise("Tintora:test:outer", "outer call fails");
+      plhs[0] = standin::make_scalar(1).release();
+    });
+    const standin::CallOutcome outer = standin::call_module(unitarrays, 1, {});
+
+    EXPECT_FALSE(nested.ok);
+    EXPECT_EQ(nested.error_id, "Tintora:host:unexpectedException");
+    EXPECT_EQ(nested.error_message, "The module threw something that is not an exception.");
+    EXPECT_EQ(outer.ok, !outer_fails);
+    if (outer_fails) {
+      EXPECT_EQ(outer.error_id, "Tintora:test:outer");
+    } else {
+      EXPECT_EQ(outer.stray_arrays, 1u);  // the 2-by-2 only
+      ASSERT_EQ(outer.results.size(), 1u);
+      EXPECT_EQ(standin::real_values(outer.results[0].get()), std::vector<double>{1.0});
+    }
+  }
+  for (auto& [name, fn] : standin::detail::builtin_functions()) standin::register_host_function(name, fn);
 }
