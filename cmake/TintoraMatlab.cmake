@@ -49,6 +49,13 @@ function(tintora_add_matlab_test_runs)
     "-DNM=${CMAKE_NM}" "-DOBJDUMP=${CMAKE_OBJDUMP}"
     -P "${PROJECT_SOURCE_DIR}/matlab/check_module_files.cmake")
   set_tests_properties(matlab_module_files PROPERTIES LABELS matlab)
+
+  get_property(help_files GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES)
+  list(FILTER help_files INCLUDE REGEX "\\.m$")
+  string(JOIN "," help_files ${help_files})
+  add_test(NAME matlab_help_files COMMAND "${CMAKE_COMMAND}" "-DHELP_FILES=${help_files}"
+    -P "${PROJECT_SOURCE_DIR}/matlab/check_help_files.cmake")
+  set_tests_properties(matlab_help_files PROPERTIES LABELS matlab)
 endfunction()
 
 # A sanitized module needs the sanitizer runtimes (and their libstdc++) in
@@ -128,6 +135,7 @@ foreach(file IN LISTS matlab_extra_files)
 endforeach()
 add_custom_target(matlab_help_files ALL DEPENDS ${copied_files})
 install(FILES ${matlab_extra_files} DESTINATION "${matlab_install_dir}")
+set_property(GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES ${matlab_extra_files})
 
 foreach(name IN LISTS TINTORA_MODULES)
   add_library(${name}_matlab SHARED $<TARGET_OBJECTS:${name}_objects>)

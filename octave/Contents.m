@@ -13,5 +13,6 @@
 % Arrays
 %   unitarrays          - One array of ones per requested result.
 %
-% Each function is a module file <name>.mex beside its help file <name>.m;
-% the host runs the module file. Tests: test halfstored_product, etc.
+% Each function is a module file beside its help file <name>.m (<name>.mex
+% in Octave, <name>.mexa64 in MATLAB on Linux); the host runs the module
+% file. In Octave, test halfstored_product etc. runs a help file's tests.
