@@ -1,19 +1,154 @@
-# MATLAB flavour of every module, built only where CMake's FindMatlab finds a
-# MATLAB installation (never on our build machines, so this is untested).
-# MATLAB's libmx and libmex provide every host operation the modules call,
-# the _730 ones and mexCallMATLABWithObject included, so no adapter is needed.
+# MATLAB flavour of every module: build/matlab/<name>.mexa64, the same module
+# objects linked against MATLAB's libmx and libmex as CMake's FindMatlab finds
+# them, with the help files beside them.
+#
+# Where FindMatlab finds a MATLAB (Matlab_ROOT_DIR given, or `matlab` on the
+# PATH) the modules link against it. Where it finds none, a stand-in MATLAB
+# root is written into the build tree (matlab/standin_root.cmake: MATLAB's
+# layout, libraries exporting exactly MATLAB's names) and FindMatlab is run
+# against that, so this path is configured, linked and tested here too. The
+# module test suites run on build/matlab as well (CTest label matlab).
+#
 # matlab_add_mex is not used: it adds MATLAB's own version report, which would
 # clash with ours (unitarrays reports its own target interface version).
-find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
-if(Matlab_FOUND AND Matlab_MX_LIBRARY AND Matlab_MEX_LIBRARY)
-  message(STATUS "MATLAB found in ${Matlab_ROOT_DIR}: building build/matlab/<name>.${Matlab_MEX_EXTENSION}")
-  foreach(name IN LISTS TINTORA_MODULES)
-    add_library(${name}_matlab SHARED $<TARGET_OBJECTS:${name}_objects>)
-    set_target_properties(${name}_matlab PROPERTIES
-      OUTPUT_NAME ${name} PREFIX "" SUFFIX ".${Matlab_MEX_EXTENSION}"
-      LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/matlab")
-    target_link_libraries(${name}_matlab PRIVATE frame kernels
-      "${Matlab_MX_LIBRARY}" "${Matlab_MEX_LIBRARY}" m)
-    tintora_module_link_options(${name}_matlab)
+
+# Test executables that load module files: each runs a second time on
+# build/matlab (TINTORA_MEX_DIR in its environment), labelled matlab, where
+# the modules bind to the stand-in host the executable has loaded. Plus a
+# check of the module files and the stand-in root against MATLAB's export lists.
+function(tintora_add_matlab_test_runs)
+  get_property(matlab_targets GLOBAL PROPERTY TINTORA_MATLAB_TARGETS)
+  if(NOT matlab_targets)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    set(labels matlab)
+    if(target MATCHES "^large_")
+      list(APPEND labels large)
+    endif()
+    add_dependencies(${target} ${matlab_targets})
+    # A host has libmx and libmex loaded before it opens a module file; these
+    # module files name them without a path, so keep both in the executable.
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "matlab."
+      PROPERTIES LABELS "${labels}" ENVIRONMENT "TINTORA_MEX_DIR=${TINTORA_MATLAB_MEX_DIR}")
   endforeach()
+  set(modules "")
+  foreach(target IN LISTS matlab_targets)
+    list(APPEND modules "$<TARGET_FILE:${target}>")
+  endforeach()
+  string(JOIN "," modules ${modules})
+  set(standin_libraries "")
+  if(TINTORA_MATLAB_STANDIN)
+    set(standin_libraries "${Matlab_MX_LIBRARY},${Matlab_MEX_LIBRARY}")
+  endif()
+  add_test(NAME matlab_module_files COMMAND "${CMAKE_COMMAND}"
+    "-DMODULES=${modules}" "-DSTANDIN_LIBRARIES=${standin_libraries}"
+    "-DMX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmx-exports.txt"
+    "-DMEX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmex-exports.txt"
+    "-DNM=${CMAKE_NM}" "-DOBJDUMP=${CMAKE_OBJDUMP}"
+    -P "${PROJECT_SOURCE_DIR}/matlab/check_module_files.cmake")
+  set_tests_properties(matlab_module_files PROPERTIES LABELS matlab)
+
+  get_property(help_files GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES)
+  list(FILTER help_files INCLUDE REGEX "\\.m$")
+  string(JOIN "," help_files ${help_files})
+  add_test(NAME matlab_help_files COMMAND "${CMAKE_COMMAND}" "-DHELP_FILES=${help_files}"
+    -P "${PROJECT_SOURCE_DIR}/matlab/check_help_files.cmake")
+  set_tests_properties(matlab_help_files PROPERTIES LABELS matlab)
+endfunction()
+
+# A sanitized module needs the sanitizer runtimes (and their libstdc++) in
+# the process that loads it; MATLAB would refuse to load it.
+if(TINTORA_SANITIZE OR TINTORA_FUZZ)
+  message(STATUS "Sanitized build: the MATLAB module files are not built")
+  return()
 endif()
+
+set(TINTORA_MATLAB_STANDIN_ROOT "${PROJECT_BINARY_DIR}/matlab-root")
+set(TINTORA_MATLAB_MEX_DIR "${PROJECT_BINARY_DIR}/matlab")
+
+# A stand-in root cached by an earlier configure is no MATLAB: look afresh,
+# so a MATLAB installed since is found.
+if(Matlab_ROOT_DIR STREQUAL TINTORA_MATLAB_STANDIN_ROOT)
+  unset(Matlab_ROOT_DIR CACHE)
+  unset(Matlab_ROOT_DIR)
+endif()
+# FindMatlab also takes the root from Matlab_ROOT (variable or environment).
+set(tintora_matlab_requested_root "${Matlab_ROOT_DIR}${Matlab_ROOT}$ENV{Matlab_ROOT}")
+find_package(Matlab QUIET)
+
+set(TINTORA_MATLAB_STANDIN OFF)
+if(NOT Matlab_FOUND)
+  if(tintora_matlab_requested_root)
+    message(FATAL_ERROR "FindMatlab finds no MATLAB in the root given: ${tintora_matlab_requested_root}")
+  endif()
+  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    message(STATUS "MATLAB not found: the MATLAB module files are not built")
+    return()
+  endif()
+  include("${PROJECT_SOURCE_DIR}/matlab/standin_root.cmake")
+  tintora_make_standin_matlab_root("${TINTORA_MATLAB_STANDIN_ROOT}")
+  # What the search without a root left in the cache would outlive the new root.
+  foreach(variable Matlab_MEX_EXTENSION Matlab_INCLUDE_DIRS Matlab_MEX_LIBRARY Matlab_MX_LIBRARY
+                   Matlab_VERSION_STRING_INTERNAL Matlab_PROG_VERSION_STRING_AUTO_DETECT)
+    unset(${variable} CACHE)
+  endforeach()
+  set(Matlab_ROOT_DIR "${TINTORA_MATLAB_STANDIN_ROOT}" CACHE PATH "MATLAB installation root" FORCE)
+  set(Matlab_ROOT_DIR "${TINTORA_MATLAB_STANDIN_ROOT}")
+  find_package(Matlab QUIET)
+  if(NOT Matlab_FOUND OR NOT Matlab_VERSION_STRING STREQUAL "9.3")
+    message(FATAL_ERROR "FindMatlab does not take the stand-in MATLAB root ${TINTORA_MATLAB_STANDIN_ROOT} "
+                        "for R2017b (version '${Matlab_VERSION_STRING}')")
+  endif()
+  set(TINTORA_MATLAB_STANDIN ON)
+  message(STATUS "MATLAB not found: building build/matlab/<name>.mexa64 against the stand-in MATLAB root")
+else()
+  message(STATUS "MATLAB ${Matlab_VERSION_STRING} found in ${Matlab_ROOT_DIR}: building build/matlab/<name>.${Matlab_MEX_EXTENSION}")
+endif()
+
+# MATLAB's libraries carry no SONAME. Linked by path, such a library is
+# recorded in the module with that path; as an imported library without
+# SONAME it is linked as -lmx and recorded as plain libmx.so, which MATLAB
+# resolves to its own.
+foreach(library mx mex)
+  string(TOUPPER ${library} variable)
+  add_library(tintora_matlab_${library} SHARED IMPORTED)
+  set_target_properties(tintora_matlab_${library} PROPERTIES
+    IMPORTED_LOCATION "${Matlab_${variable}_LIBRARY}" IMPORTED_NO_SONAME TRUE)
+endforeach()
+
+# Help files (read by MATLAB's help; their %! test lines are comments there)
+# and the licence, beside the module files in the build tree and installed.
+set(matlab_install_dir "share/tintora/matlab")
+configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/matlab-api/Contents.m" @ONLY)
+set(matlab_extra_files "${PROJECT_BINARY_DIR}/matlab-api/Contents.m" "${PROJECT_SOURCE_DIR}/LICENSE")
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND matlab_extra_files "${PROJECT_SOURCE_DIR}/octave/${name}.m")
+endforeach()
+set(copied_files)
+foreach(file IN LISTS matlab_extra_files)
+  get_filename_component(file_name "${file}" NAME)
+  add_custom_command(OUTPUT "${TINTORA_MATLAB_MEX_DIR}/${file_name}"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${file}" "${TINTORA_MATLAB_MEX_DIR}/${file_name}"
+    DEPENDS "${file}"
+    COMMENT "Copying ${file_name} to build/matlab")
+  list(APPEND copied_files "${TINTORA_MATLAB_MEX_DIR}/${file_name}")
+endforeach()
+add_custom_target(matlab_help_files ALL DEPENDS ${copied_files})
+install(FILES ${matlab_extra_files} DESTINATION "${matlab_install_dir}")
+set_property(GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES ${matlab_extra_files})
+
+foreach(name IN LISTS TINTORA_MODULES)
+  add_library(${name}_matlab SHARED $<TARGET_OBJECTS:${name}_objects>)
+  # No run path: MATLAB loads its own libmx and libmex before any module, and
+  # the file in the build tree is the one installed.
+  set_target_properties(${name}_matlab PROPERTIES
+    OUTPUT_NAME ${name} PREFIX "" SUFFIX ".${Matlab_MEX_EXTENSION}"
+    LIBRARY_OUTPUT_DIRECTORY "${TINTORA_MATLAB_MEX_DIR}" SKIP_BUILD_RPATH TRUE)
+  target_link_libraries(${name}_matlab PRIVATE frame kernels tintora_matlab_mx tintora_matlab_mex m)
+  tintora_module_link_options(${name}_matlab)
+  add_dependencies(${name}_matlab matlab_help_files)
+  install(TARGETS ${name}_matlab LIBRARY DESTINATION "${matlab_install_dir}")
+  set_property(GLOBAL APPEND PROPERTY TINTORA_MATLAB_TARGETS ${name}_matlab)
+endforeach()

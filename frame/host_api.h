@@ -34,7 +34,9 @@ typedef enum {
   mxUINT32_CLASS = 13,
   mxINT64_CLASS = 14,
   mxUINT64_CLASS = 15,
-  mxFUNCTION_CLASS = 16
+  mxFUNCTION_CLASS = 16,
+  mxOPAQUE_CLASS = 17,
+  mxOBJECT_CLASS = 18
 } mxClassID;
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
@@ -62,7 +64,7 @@ mwIndex* mxGetJc_730(const mxArray* a);
 mwSize mxGetNzmax_730(const mxArray* a);
 
 // --- Array creation and release --------------------------------------------
-mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c);
+mxArray* mxCreateDoubleMatrix_730(mwSize m, mwSize n, mxComplexity c);
 mxArray* mxCreateSparse_730(mwSize m, mwSize n, mwSize nzmax, mxComplexity c);
 mxArray* mxCreateNumericArray_730(mwSize ndim, const mwSize* dims,
                                   mxClassID class_id, mxComplexity c);
@@ -77,9 +79,10 @@ void mxFree(void* block);
 // Raise a host error; the calling code is never resumed.
 void mexErrMsgTxt(const char* message);
 void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...);
-// Call a host function by name; errors raised by it end the caller's call too.
-mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs,
-                                 mxArray* prhs[], const char* name);
+// Call a host function by name; 0 when it returned. Errors raised by it end
+// the caller's call too, so a module never sees another value.
+int mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
+                            const char* name);
 
 // --- The two functions every module exports ---------------------------------
 // Everything else in a module is hidden; these two are what the host looks up.

@@ -70,14 +70,14 @@ void mexErrMsgIdAndTxt(const char* identifier, const char* format, ...) {
   standin::raise(identifier ? identifier : "", message);
 }
 
-mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
-                                 const char* name) {
+int mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
+                            const char* name) {
   const std::string_view function = name ? name : "";
   if (standin::detail::CallScope* scope = standin::detail::current_scope()) {
     scope->host_calls.emplace_back(function);
   }
   standin::find_function(function)(nlhs, plhs, nrhs, prhs);
-  return nullptr;
+  return 0;
 }
 
 }  // extern "C"

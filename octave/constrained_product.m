@@ -47,14 +47,15 @@ function varargout = constrained_product(varargin)
 %   See also HALFSTORED_PRODUCT, CHOL, QR, TRIL.
 
 % This file carries the help text and the tests; the computation is in the
-% module file constrained_product.mex beside it, which the host prefers.
+% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
+% which the host prefers.
 error('Tintora:constrained_product:notCompiled', ...
       ['constrained_product is not compiled: build constrained_product.mex ' ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-## The reference: the full symmetric matrix, and P applied with Octave's
-## sparse products and backslash on B'*B.
+% The reference: the full symmetric matrix, and P applied with Octave's
+% sparse products and backslash on B'*B.
 %!function y = reference (x, W, B)
 %!  A = W + tril (W, -1).';
 %!  G = B.' * B;
@@ -62,8 +63,8 @@ end
 %!  y = project (A * project (x));
 %!endfunction
 
-## Compares with the reference, to rounding scaled by the size of the
-## terms, and checks that y is orthogonal to the columns of B.
+% Compares with the reference, to rounding scaled by the size of the
+% terms, and checks that y is orthogonal to the columns of B.
 %!function check_product (x, W, B, R, rel)
 %!  y = constrained_product (x, W, B, R);
 %!  A = W + tril (W, -1).';
@@ -73,10 +74,10 @@ end
 %!  assert (norm (B.' * y, Inf) <= rel * scale * norm (B, 1));
 %!endfunction
 
-## The worked case: W = [2 1; 1 3], B = e1, R = 1, x = (1, 1): y = (0, 3).
+% The worked case: W = [2 1; 1 3], B = e1, R = 1, x = (1, 1): y = (0, 3).
 %!assert (constrained_product ([1; 1], sparse ([2 0; 1 3]), sparse ([1; 0]), sparse (1)), [0; 3])
 
-## Random problems, with R from chol(B'*B) and from an economy QR of B.
+% Random problems, with R from chol(B'*B) and from an economy QR of B.
 %!test
 %! rand ("seed", 11); randn ("seed", 11);
 %! for dims = [2 1; 12 3; 40 6; 80 20]'
@@ -88,8 +89,8 @@ end
 %!   check_product (x, tril (A), B, qr (B, 0), 1e-10);
 %! endfor
 
-## Real problems: a QP's objective Hessian as W and its equality
-## constraints as B (k = 8, 50, 1, an ill-conditioned B, and n = 1000).
+% Real problems: a QP's objective Hessian as W and its equality
+% constraints as B (k = 8, 50, 1, an ill-conditioned B, and n = 1000).
 %!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! randn ("seed", 2);
 %! for problem = {"QAFIRO", "CVXQP1_S", "DUAL1", "QSHARE1B", "CVXQP1_M"}
@@ -100,7 +101,7 @@ end
 %!   check_product (x, W, B, R, 1e-10);
 %! endfor
 
-## The operator is symmetric: z'*(P*A*P*x) equals x'*(P*A*P*z).
+% The operator is symmetric: z'*(P*A*P*x) equals x'*(P*A*P*z).
 %!test
 %! rand ("seed", 4); randn ("seed", 4);
 %! A = sprandsym (30, 0.3) + speye (30);
@@ -111,15 +112,15 @@ end
 %! rhs = x.' * constrained_product (z, tril (A), B, R);
 %! assert (lhs, rhs, 1e-12 * norm (A, 1) * norm (x) * norm (z));
 
-## x in the span of B's columns: y = 0 up to rounding.
+% x in the span of B's columns: y = 0 up to rounding.
 %!test
 %! A = gallery ("poisson", 4);
 %! B = sparse ([ones(16, 1), (1:16)']);
 %! y = constrained_product (B * [2; -1], tril (A), B, chol (B.' * B));
 %! assert (y, zeros (16, 1), 1e-12 * norm (A, 1) * 16);
 
-## No constraints (k = 0): y = A*x. Constraint columns without entries:
-## the solves run, but y = A*x whatever R holds.
+% No constraints (k = 0): y = A*x. Constraint columns without entries:
+% the solves run, but y = A*x whatever R holds.
 %!test
 %! A = gallery ("poisson", 3);
 %! x = (1:9)';
@@ -128,11 +129,11 @@ end
 %! y2 = constrained_product (x, tril (A), sparse (9, 2), sparse ([3 1; 0 -7]));
 %! assert (y2, y0);
 
-## W without entries gives zeros; order 0 gives a 0-by-1 result.
+% W without entries gives zeros; order 0 gives a 0-by-1 result.
 %!assert (constrained_product ([1; 2; 3], sparse (3, 3), sparse ([1; 1; 0]), sparse (sqrt (2))), zeros (3, 1))
 %!assert (constrained_product ([], sparse (0, 0), sparse (0, 0), sparse (0, 0)), zeros (0, 1))
 
-## Only the first n elements of x are read, whatever its shape.
+% Only the first n elements of x are read, whatever its shape.
 %!test
 %! A = sparse ([4 1 0; 1 5 2; 0 2 6]);
 %! B = sparse ([1; 0; 1]);
@@ -140,7 +141,7 @@ end
 %! assert (constrained_product ([1 2 3 99], tril (A), B, sparse (sqrt (2))), y);
 %! assert (constrained_product ([1 3; 2 99], tril (A), B, sparse (sqrt (2))), y);
 
-## Errors, in the order the arguments are checked.
+% Errors, in the order the arguments are checked.
 %!shared x, W, B, R
 %! x = [1; 2; 3];
 %! W = tril (sparse ([4 1 0; 1 5 2; 0 2 6]));
@@ -171,5 +172,5 @@ end
 %!error id=Tintora:constrained_product:missingDiagonal constrained_product (x, W, B, sparse ([1 1; 0 0]))
 %!error id=Tintora:constrained_product:missingDiagonal constrained_product (x, W, B, sparse ([1 0; 0 0]))
 %!error <column 2> constrained_product (x, W, B, sparse ([1 1; 0 0]))
-## Extra arguments are ignored.
+% Extra arguments are ignored.
 %!assert (constrained_product (x, W, B, R, "ignored"), constrained_product (x, W, B, R))

@@ -42,14 +42,15 @@ function varargout = ext_palmapper(varargin)
 %   See also IND2RGB, IMREAD, IMWRITE, COLORMAP.
 
 % This file carries the help text and the tests; the computation is in the
-% module file ext_palmapper.mex beside it, which the host prefers.
+% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
+% which the host prefers.
 error('Tintora:ext_palmapper:notCompiled', ...
       ['ext_palmapper is not compiled: build ext_palmapper.mex ' ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-## Octave's own mapping: clamp and round the indices, then ind2rgb and
-## uint8's rounding to the nearest byte.
+% Octave's own mapping: clamp and round the indices, then ind2rgb and
+% uint8's rounding to the nearest byte.
 %!function rgb = reference (X, map)
 %!  P = rows (map);
 %!  if (isinteger (X))
@@ -62,8 +63,8 @@ end
 %!  rgb = uint8 (255 * ind2rgb (idx, map));
 %!endfunction
 
-## The identifier and the whole message (which Octave prefixes with the
-## function's name).
+% The identifier and the whole message (which Octave prefixes with the
+% function's name).
 %!function check_error (id, text, varargin)
 %!  err = [];
 %!  try
@@ -75,7 +76,7 @@ end
 %!  assert (regexp (err.message, [regexptranslate("escape", text) "$"]) > 0);
 %!endfunction
 
-## A small case worked by hand: the planes are red, green, blue.
+% A small case worked by hand: the planes are red, green, blue.
 %!test
 %! map = [1 0 0; 0 1 0; 0 0 1; 0.5 0.5 0.5];
 %! rgb = ext_palmapper ([1 2 3; 4 1 2], map);
@@ -87,8 +88,8 @@ end
 %! assert (ext_palmapper (uint8 ([0 1 2; 3 0 1]), map), rgb);
 %! assert (ext_palmapper (uint16 ([0 1 2; 3 0 1]), map), rgb);
 
-## Real indexed images read by imread (uint8 indices from 0) against their
-## palettes as stored: the reference RGB is palette(X + 1, :).
+% Real indexed images read by imread (uint8 indices from 0) against their
+% palettes as stored: the reference RGB is palette(X + 1, :).
 %!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! for name = {"smile.gif", "PyBanner048.gif", "octave_default_img.png", "objects.gif"}
 %!   [X, map] = imread (fullfile (__tintora_testdata__ ("dir"), "images", name{1}));
@@ -102,8 +103,8 @@ end
 %!   assert (ext_palmapper (X, map), uint8 (255 * ind2rgb (X, map)));
 %! endfor
 
-## Every colour map of the test data, with random indices of each class,
-## in range and beyond, against Octave's own mapping.
+% Every colour map of the test data, with random indices of each class,
+% in range and beyond, against Octave's own mapping.
 %!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! rand ("seed", 9);
 %! files = dir (fullfile (__tintora_testdata__ ("dir"), "colormaps", "*.csv"));
@@ -119,15 +120,15 @@ end
 %!   assert (isequal (ext_palmapper (X16, map), reference (X16, map)), "X16 with %s", f.name);
 %! endfor
 
-## Octave's built-in colour maps, every index once.
+% Octave's built-in colour maps, every index once.
 %!test
 %! for map = {jet(64), gray(256), hsv(7), viridis(10)}
 %!   P = rows (map{1});
 %!   assert (ext_palmapper (1:P, map{1}), uint8 (255 * ind2rgb (1:P, map{1})));
 %! endfor
 
-## Double indices: everything below 1 or NaN takes the first colour,
-## everything above P the last, rounding half up in between.
+% Double indices: everything below 1 or NaN takes the first colour,
+% everything above P the last, rounding half up in between.
 %!test
 %! map = [(1:5)' / 5, zeros(5, 2)];
 %! X = [0 -1 -Inf NaN 1 1.49 1.5 2.49 2.5 4.5 5 5.4 6 Inf 1e300];
@@ -137,14 +138,14 @@ end
 %! map = [0 0 0; 1 1 1];
 %! assert (ext_palmapper ([1.49 2.5 2.49], map)(:,:,1), uint8 ([0 255 255]));
 
-## Integer indices: 0 is the first colour, P and above the last.
+% Integer indices: 0 is the first colour, P and above the last.
 %!test
 %! map = [0.1 0 0; 0.2 0 0; 0.3 0 0];
 %! red = uint8 ([26 51 77 77 77 77]);
 %! assert (ext_palmapper (uint16 ([0 1 2 3 1000 65535]), map)(:,:,1), red);
 %! assert (ext_palmapper (uint8 ([0 1 2 3 100 255]), map)(:,:,1), red);
 
-## Intensities: 0, 1, 0.5 (127.5 + 0.5 = 128), 0.498, below 0, above 1, NaN.
+% Intensities: 0, 1, 0.5 (127.5 + 0.5 = 128), 0.498, below 0, above 1, NaN.
 %!test
 %! v = [0; 1; 0.5; 0.498; -0.1; 1.2; NaN; -Inf; Inf];
 %! map = [v, 1 - v, v / 2];
@@ -153,24 +154,24 @@ end
 %! assert (rgb(:,:,2), uint8 ([255 0 128 128 255 0 0 255 0]));
 %! assert (rgb(:,:,3), uint8 ([0 128 64 63 0 153 0 0 255]));
 
-## One colour: every pixel takes it.
+% One colour: every pixel takes it.
 %!assert (ext_palmapper ([-5 1; 7 NaN], [0.2 0.4 0.6]), repmat (reshape (uint8 ([51 102 153]), 1, 1, 3), 2, 2))
 
-## Empty images keep their shape, with three planes.
+% Empty images keep their shape, with three planes.
 %!test
 %! rgb = ext_palmapper ([], gray (4));
 %! assert (class (rgb), "uint8");
 %! assert (size (rgb), [0 0 3]);
 %! assert (size (ext_palmapper (zeros (0, 5, "uint8"), gray (4))), [0 5 3]);
 
-## Only real parts are read: a complex image or map maps like its real part.
+% Only real parts are read: a complex image or map maps like its real part.
 %!test
 %! X = [1 2; 3 4];
 %! map = jet (4);
 %! assert (ext_palmapper (complex (X, 9), map), ext_palmapper (X, map));
 %! assert (ext_palmapper (X, complex (map, 1)), ext_palmapper (X, map));
 
-## Errors, in the order they are checked, with identifier and message.
+% Errors, in the order they are checked, with identifier and message.
 %!test
 %! X = magic (3);
 %! map = gray (4);

@@ -35,22 +35,23 @@ function varargout = halfstored_product(varargin)
 %   See also CONSTRAINED_PRODUCT, TRIL, SPARSE.
 
 % This file carries the help text and the tests; the computation is in the
-% module file halfstored_product.mex beside it, which the host prefers.
+% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
+% which the host prefers.
 error('Tintora:halfstored_product:notCompiled', ...
       ['halfstored_product is not compiled: build halfstored_product.mex ' ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-## Symmetric matrix from its lower half.
+% Symmetric matrix from its lower half.
 %!function A = mirror (L)
 %!  A = L + tril (L, -1).';
 %!endfunction
 
-## The worked case: W = [2 1; 1 3], x = (1, 1).
+% The worked case: W = [2 1; 1 3], x = (1, 1).
 %!assert (halfstored_product ([1; 1], sparse ([2 0; 1 3])), [3; 4])
 
-## Random symmetric matrices against the full product; the sum order
-## differs from Octave's, so agreement is to rounding.
+% Random symmetric matrices against the full product; the sum order
+% differs from Octave's, so agreement is to rounding.
 %!test
 %! rand ("seed", 7); randn ("seed", 7);
 %! for n = [2 17 60]
@@ -61,9 +62,9 @@ end
 %!   assert (y, A * x, 1e-13 * norm (abs (A) * abs (x), Inf));
 %! endfor
 
-## Real symmetric matrices stored by their lower half, against the full
-## matrix times x. Trefethen_500 has integer entries, so with an integer x
-## the product is exact and must match to the bit.
+% Real symmetric matrices stored by their lower half, against the full
+% matrix times x. Trefethen_500 has integer entries, so with an integer x
+% the product is exact and must match to the bit.
 %!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! A = mirror (__tintora_testdata__ ("mtx", "sym/Trefethen_500.mtx"));
 %! x = mod ((1:500)', 13) - 6;
@@ -77,35 +78,35 @@ end
 %!   assert (halfstored_product (x, L), A * x, 1e-13 * norm (abs (A) * abs (x), Inf));
 %! endfor
 
-## Only the first n elements of x are read, whatever its shape; y is a column.
+% Only the first n elements of x are read, whatever its shape; y is a column.
 %!test
 %! A = sparse ([4 1 0; 1 5 2; 0 2 6]);
 %! assert (halfstored_product ([1 2 3 99 99], tril (A)), A * [1; 2; 3]);
 %! assert (halfstored_product ([1 3; 2 99], tril (A)), A * [1; 2; 3]);
 
-## Order 0: an empty column, and x is not read.
+% Order 0: an empty column, and x is not read.
 %!assert (halfstored_product (zeros (0, 1), sparse (0, 0)), zeros (0, 1))
 %!assert (halfstored_product ([], sparse (0, 0)), zeros (0, 1))
 
-## The identity stored as its diagonal gives x back, negative zero turned
-## positive (each y(i) is 0 + x(i)*1).
+% The identity stored as its diagonal gives x back, negative zero turned
+% positive (each y(i) is 0 + x(i)*1).
 %!test
 %! y = halfstored_product ([-0; 2.5; -7], speye (3));
 %! assert (y, [0; 2.5; -7]);
 %! assert (1 / y(1), Inf);
 
-## A matrix without stored entries gives zeros; a column whose diagonal is
-## not stored gets no diagonal term.
+% A matrix without stored entries gives zeros; a column whose diagonal is
+% not stored gets no diagonal term.
 %!assert (halfstored_product ([1; 2; 3], sparse (3, 3)), zeros (3, 1))
 %!assert (halfstored_product ([1; 2], sparse ([0 0; 5 3])), [10; 11])
 
-## The full matrix instead of its lower half doubles the off-diagonal part.
+% The full matrix instead of its lower half doubles the off-diagonal part.
 %!test
 %! A = sparse ([2 1 0; 1 3 4; 0 4 5]);
 %! x = [1; -2; 3];
 %! assert (halfstored_product (x, A), (2 * A - diag (diag (A))) * x);
 
-## Errors, in the order the arguments are checked.
+% Errors, in the order the arguments are checked.
 %!shared x, W
 %! x = [1; 2; 3];
 %! W = tril (sparse ([2 1 0; 1 3 1; 0 1 4]));
@@ -122,5 +123,5 @@ end
 %!error id=Tintora:halfstored_product:nonSquareW halfstored_product (x, W(:, 1:2))
 %!error id=Tintora:halfstored_product:shortX halfstored_product (x(1:2), W)
 %!error id=Tintora:halfstored_product:shortX halfstored_product ([], W)
-## Extra arguments are ignored.
+% Extra arguments are ignored.
 %!assert (halfstored_product (x, W, "ignored"), full (W + tril (W, -1).') * x)

@@ -60,11 +60,10 @@ TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::si
 
 // An error raised by the called function is not trapped here: Octave unwinds
 // through the module and the module's call ends with that error, as the
-// modules expect. What this returns is never inspected.
-TINTORA_HIDDEN mxArray* mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs,
-                                                mxArray* prhs[], const char* name) {
-  mexCallMATLAB(nlhs, plhs, nrhs, prhs, name);
-  return nullptr;
+// modules expect, so the result is Octave's 0 for a call that returned.
+TINTORA_HIDDEN int mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[],
+                                           const char* name) {
+  return mexCallMATLAB(nlhs, plhs, nrhs, prhs, name);
 }
 
 }  // extern "C"

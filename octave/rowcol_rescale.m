@@ -46,15 +46,16 @@ function varargout = rowcol_rescale(varargin)
 %   See also SPDIAGS, DIAG, SPARSE, NNZ.
 
 % This file carries the help text and the tests; the computation is in the
-% module file rowcol_rescale.mex beside it, which the host prefers.
+% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
+% which the host prefers.
 error('Tintora:rowcol_rescale:notCompiled', ...
       ['rowcol_rescale is not compiled: build rowcol_rescale.mex ' ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-## The reference, entry by entry in S's own structure: (S(r,j)*d1(r))*d2(j),
-## the same two roundings, so the result must match to the bit; the
-## structure must be S's, explicit zeros included.
+% The reference, entry by entry in S's own structure: (S(r,j)*d1(r))*d2(j),
+% the same two roundings, so the result must match to the bit; the
+% structure must be S's, explicit zeros included.
 %!function check_rescale (S, d1, d2)
 %!  T = rowcol_rescale (S, d1, d2);
 %!  [m, n] = size (S);
@@ -73,14 +74,14 @@ end
 %!  assert (vT, v);
 %!endfunction
 
-## The worked case.
+% The worked case.
 %!test
 %! T = rowcol_rescale (sparse ([1 0; 2 3]), [10; 100], [1; 2]);
 %! assert (full (T), [10 0; 200 600]);
 %! assert (nnz (T), 3);
 
-## Against spdiags products on random matrices: rows only, columns only,
-## both, factors as rows or columns, rectangular shapes.
+% Against spdiags products on random matrices: rows only, columns only,
+% both, factors as rows or columns, rectangular shapes.
 %!test
 %! rand ("seed", 5); randn ("seed", 5);
 %! for dims = [1 1; 7 4; 4 7; 30 30]'
@@ -97,9 +98,9 @@ end
 %!   check_rescale (S, [], d2);
 %! endfor
 
-## Real matrices: badly scaled (row equilibration), extreme magnitudes,
-## rectangular, and complex ones (imaginary parts scaled alike); compared
-## with broadcasting as well.
+% Real matrices: badly scaled (row equilibration), extreme magnitudes,
+% rectangular, and complex ones (imaginary parts scaled alike); compared
+% with broadcasting as well.
 %!testif ; ! isempty (__tintora_testdata__ ("dir"))
 %! for name = {"unsym/west0479.mtx", "unsym/fs_183_1.mtx", "rect/lp_share1b.mtx", ...
 %!             "complex/young1c.mtx", "complex/qc324.mtx"}
@@ -120,13 +121,13 @@ end
 %! T = rowcol_rescale (S, 1 ./ row_max, []);
 %! assert (full (max (abs (T), [], 2)), ones (rows (S), 1), eps);
 
-## No factors: a copy of S, structure and values.
+% No factors: a copy of S, structure and values.
 %!test
 %! S = sprandn (9, 6, 0.3) + 1i * sprandn (9, 6, 0.3);
 %! assert (rowcol_rescale (S, [], []), S);
 %! check_rescale (S, [], []);
 
-## A zero factor leaves explicit zeros where S has entries.
+% A zero factor leaves explicit zeros where S has entries.
 %!test
 %! S = sparse ([1 0 4; 2 3 0]);
 %! T = rowcol_rescale (S, [0; 1], [1; 0; 2]);
@@ -135,36 +136,36 @@ end
 %! assert (nnz (T), nnz (S));
 %! check_rescale (S, [0; 1], [1; 0; 2]);
 
-## Complex S with real factors; only the real part of a complex factor.
+% Complex S with real factors; only the real part of a complex factor.
 %!test
 %! S = sparse ([1+2i 0; 0 -3i]);
 %! assert (full (rowcol_rescale (S, [2; 10], [])), [2+4i 0; 0 -30i]);
 %! assert (full (rowcol_rescale (sparse ([1 0; 0 1]), [2+5i; 3], [])), [2 0; 0 3]);
 
-## Octave turns a complex result whose imaginary parts are all zero into a
-## real one, and drops its stored zeros then; the values stay right.
+% Octave turns a complex result whose imaginary parts are all zero into a
+% real one, and drops its stored zeros then; the values stay right.
 %!test
 %! T = rowcol_rescale (complex (sparse ([1 0; 0 2]), sparse (2, 2)), [3; 4], []);
 %! assert (full (T), [3 0; 0 8]);
 %! T = rowcol_rescale (sparse ([1i 0; 0 2i]), [0; 0], []);
 %! assert (full (T), zeros (2));
 
-## Any dense array whose larger dimension matches passes; its first m
-## values are the factors.
+% Any dense array whose larger dimension matches passes; its first m
+% values are the factors.
 %!assert (full (rowcol_rescale (sparse ([1 1; 1 1]), [2 99; 3 99], [])), [2 2; 3 3])
 
-## Empty shapes: no columns, no rows, no entries.
+% Empty shapes: no columns, no rows, no entries.
 %!test
 %! assert (size (rowcol_rescale (sparse (3, 0), [1; 2; 3], [])), [3 0]);
 %! assert (size (rowcol_rescale (sparse (0, 4), [], 1:4)), [0 4]);
 %! assert (rowcol_rescale (sparse (3, 3), 1:3, 1:3), sparse (3, 3));
 
-## No result requested: T still goes to ans.
+% No result requested: T still goes to ans.
 %!test
 %! rowcol_rescale (sparse ([1 0; 0 2]), [3; 4], []);
 %! assert (full (ans), [3 0; 0 8]);
 
-## Errors, in the order they are checked.
+% Errors, in the order they are checked.
 %!shared S, d1, d2
 %! S = sparse ([1 0 2; 0 3 0]);
 %! d1 = [1; 2];
@@ -190,7 +191,7 @@ end
 %!error <Input argument #2 & #3 must be of type double> rowcol_rescale (S, "ab", d2)
 %!error <Row multiplication dimension mismatch\.> rowcol_rescale (S, zeros (2, 0), d2)
 %!error <Column multiplication dimension mismatch\.> rowcol_rescale (S, d1, zeros (0, 3))
-## The long-standing messages carry no identifier.
+% The long-standing messages carry no identifier.
 %!test
 %! err = [];
 %! try

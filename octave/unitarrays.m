@@ -25,13 +25,14 @@ function varargout = unitarrays(varargin)
 %   See also ONES, ZEROS.
 
 % This file carries the help text and the tests; the computation is in the
-% module file unitarrays.mex beside it, which the host prefers.
+% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
+% which the host prefers.
 error('Tintora:unitarrays:notCompiled', ...
       ['unitarrays is not compiled: build unitarrays.mex ' ...
        '(see the README) and put it in the folder of this file.']);
 end
 
-## Three results for (2, 3): each what ones gives, separately.
+% Three results for (2, 3): each what ones gives, separately.
 %!test
 %! [a, b, c] = unitarrays (2, 3);
 %! assert (a, ones (2, 3));
@@ -40,7 +41,7 @@ end
 %! a(1) = 7;
 %! assert (b(1), 1);
 
-## The arguments reach ones untouched, whatever form ones accepts.
+% The arguments reach ones untouched, whatever form ones accepts.
 %!test
 %! cases = {{}, {0}, {3}, {2, 0}, {[2 3 4]}, {2, 3, 4}, {-1}, {2, "uint8"}, ...
 %!          {[1 2], "int16"}, {2, "single"}, {1, 2, "like", single(1i)}};
@@ -53,18 +54,18 @@ end
 %!   assert (class (r1), class (expected));
 %! endfor
 
-## One result, requested by assignment or by use in an expression.
+% One result, requested by assignment or by use in an expression.
 %!assert (unitarrays (2, 2) * 3, 3 * ones (2))
 %!assert (size (unitarrays ([5 1])), [5 1])
 
-## Many results: each its own call of ones.
+% Many results: each its own call of ones.
 %!test
 %! out = cell (1, 12);
 %! [out{:}] = unitarrays (1, 2);
 %! assert (all (cellfun (@(r) isequal (r, [1 1]), out)));
 
-## No result requested: ones is not called, so not even its errors arise,
-## and ans is left as it was.
+% No result requested: ones is not called, so not even its errors arise,
+% and ans is left as it was.
 %!test
 %! ans = "before";
 %! unitarrays (2);
@@ -72,7 +73,7 @@ end
 %! unitarrays ("no such class name", 1, 2, 3);
 %! assert (ans, "before");
 
-## Errors come from ones itself.
+% Errors come from ones itself.
 %!test
 %! try
 %!   ones (2, "no such class name");

@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
 namespace tsupport {
 
-std::string mex_path(const std::string& name) { return std::string(TINTORA_MEX_DIR) + "/" + name + ".mexa64"; }
+// TINTORA_MEX_DIR in the environment points the suites at another flavour's
+// module files (the build runs them on build/matlab/ too).
+std::string mex_path(const std::string& name) {
+  const char* dir = std::getenv("TINTORA_MEX_DIR");
+  return std::string(dir && *dir ? dir : TINTORA_MEX_DIR) + "/" + name + ".mexa64";
+}
 
 std::string testdata_path(const std::string& relative) {
   return std::string(TINTORA_TESTDATA_DIR) + "/" + relative;
