@@ -21,14 +21,14 @@ Call build(ByteSource& src) {
 
   SparseShape w;
   w.m = w.n = n;
-  w.pattern = src.one_in(8) ? static_cast<Pattern>(src.below(7)) : Pattern::kLowerWithDiagonal;
+  w.pattern = usually(src, Pattern::kLowerWithDiagonal, 8);
   SparseShape b;
   b.m = n;
   b.n = k;
   b.pattern = src.one_in(8) ? Pattern::kNone : Pattern::kRandom;
   SparseShape r;
   r.m = r.n = k_r;
-  r.pattern = src.one_in(8) ? static_cast<Pattern>(src.below(7)) : Pattern::kUpperWithDiagonal;
+  r.pattern = usually(src, Pattern::kUpperWithDiagonal, 8);
   for (SparseShape* s : {&w, &b, &r}) s->extra_room = src.one_in(5) ? src.below(4) : 0;
 
   call.args.push_back(dense_vector(src, x_length, src.one_in(4)));
@@ -38,13 +38,7 @@ Call build(ByteSource& src) {
   return call;
 }
 
-void check(const Call& call, const standin::CallOutcome& out) {
-  if (call.args.size() < 4) fail("succeeded without its four arguments", call, out);
-  const std::size_t n = mxGetM(call.args[1].get());
-  if (!is_dense_real_double(out.results[0].get(), {n, 1})) {
-    fail("y is not a real double n-by-1 array", call, out);
-  }
-}
+void check(const Call& call, const standin::CallOutcome& out) { check_product_result(call, out, 4); }
 
 }  // namespace
 
