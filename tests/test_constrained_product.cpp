@@ -419,12 +419,7 @@ TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
   // Two constraint columns, for the factors that fail only on their diagonals.
   const mxArray* b2 = hold(testkit::to_host(make_csc(2, 2, {0, 1, 2}, {0, 1}, {1, 1})));
 
-  struct Case {
-    const char* what;
-    std::vector<const mxArray*> args;
-    const char* id;
-  };
-  const Case cases[] = {
+  expect_rejections(module(), "Tintora:constrained_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"three arguments", {x, w, b}, "wrongNumInputs"},
       {"x sparse", {w, w, b, r}, "invalidX"},
@@ -454,17 +449,7 @@ TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
       {"x and R both wrong", {w, w, b, hold(standin::make_dense(1, 1, {1}))}, "invalidX"},
       {"B and R both wrong", {x, w, hold(standin::make_dense(2, 1, {1, 0})), hold(standin::make_dense(1, 1, {1}))},
        "invalidB"},
-  };
-  for (const Case& c : cases) {
-    const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
-    EXPECT_FALSE(out.ok) << c.what;
-    EXPECT_EQ(out.error_id, std::string("Tintora:constrained_product:") + c.id) << c.what;
-    // The host names the function; the message names the argument.
-    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
-    EXPECT_EQ(out.scratch_blocks, 0u) << c.what;  // nothing was created before the check
-    EXPECT_EQ(out.stray_arrays, 0u) << c.what;
-    EXPECT_TRUE(out.arguments_unchanged) << c.what;
-  }
+  });
 }
 
 TEST(ConstrainedProduct, MessagesNameTheArgumentAndWhatCame) {

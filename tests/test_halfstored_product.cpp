@@ -137,12 +137,7 @@ TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
   const mxArray* x = hold(standin::make_dense(2, 1, {1, 1}));
   const mxArray* w = hold(testkit::to_host(good_w));
 
-  struct Case {
-    const char* what;
-    std::vector<const mxArray*> args;
-    const char* id;
-  };
-  const Case cases[] = {
+  expect_rejections(module(), "Tintora:halfstored_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"one argument", {x}, "wrongNumInputs"},
       {"x sparse", {w, w}, "invalidX"},
@@ -157,16 +152,7 @@ TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
       {"x empty, n = 2", {hold(standin::make_dense(0, 0, {})), w}, "shortX"},
       // Checked in position order: x's kind comes before W's.
       {"x and W both wrong", {hold(standin::make_char("ab")), x}, "invalidX"},
-  };
-  for (const Case& c : cases) {
-    const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
-    EXPECT_FALSE(out.ok) << c.what;
-    EXPECT_EQ(out.error_id, std::string("Tintora:halfstored_product:") + c.id) << c.what;
-    // The host names the function; the message names the argument.
-    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
-    EXPECT_EQ(out.stray_arrays, 0u) << c.what;  // nothing was created before the check
-    EXPECT_TRUE(out.arguments_unchanged) << c.what;
-  }
+  });
 }
 
 TEST(HalfstoredProduct, MessagesSayWhatWasExpectedAndWhatCame) {
