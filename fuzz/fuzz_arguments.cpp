@@ -548,6 +548,13 @@ Pattern usually(ByteSource& src, Pattern usual, unsigned n) {
   return src.one_in(n) ? static_cast<Pattern>(src.below(7)) : usual;
 }
 
+SparseShape half_stored_operator(ByteSource& src, std::size_t n, unsigned odd) {
+  SparseShape w;
+  w.m = w.n = n;
+  w.pattern = usually(src, Pattern::kLowerWithDiagonal, odd);
+  return w;
+}
+
 int requested_results(ByteSource& src) {
   const int table[] = {1, 1, 1, 1, 1, 0, 2, 3, 1, 1, 0, 4};
   return table[src.below(12)];

@@ -10,8 +10,7 @@ namespace {
 using namespace fuzzargs;
 
 Call build(ByteSource& src) {
-  Call call;
-  call.nlhs = requested_results(src);
+  Call call{requested_results(src), {}};
   const std::size_t n = small_size(src, 10);
   const std::size_t k = src.below(std::min<std::size_t>(n, 4) + 1);
   std::size_t k_r = k;
@@ -19,9 +18,7 @@ Call build(ByteSource& src) {
   std::size_t x_length = n;
   if (src.one_in(10)) x_length = n > 0 ? n - 1 : 0;
 
-  SparseShape w;
-  w.m = w.n = n;
-  w.pattern = usually(src, Pattern::kLowerWithDiagonal, 8);
+  SparseShape w = half_stored_operator(src, n, 8);
   SparseShape b;
   b.m = n;
   b.n = k;
@@ -38,10 +35,6 @@ Call build(ByteSource& src) {
   return call;
 }
 
-void check(const Call& call, const standin::CallOutcome& out) { check_product_result(call, out, 4); }
-
 }  // namespace
 
-namespace fuzzargs {
-const FuzzTarget kFuzzTarget = {build, check, {}};
-}  // namespace fuzzargs
+const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, fuzzargs::check_product_result<4>, {}};

@@ -65,19 +65,19 @@ std::vector<Case> cases_for(const std::string& name) {
     const Csc b = testkit::test_matrix("qp/CVXQP1_S_B.mtx");
     const Csc r = testkit::cholesky_factor_of_gram(b);
     cases.push_back(make_case(name, 1, column(testkit::random_vector(w.n, rng)), to_host(w),
-                                        to_host(b), to_host(r)));
+                              to_host(b), to_host(r)));
     const Csc g = testkit::random_lower_symmetric(150, 0.05, rng);
     const Csc gb = testkit::random_sparse(150, 6, 0.2, rng);
     cases.push_back(make_case(name, 1, column(testkit::random_vector(150, rng)), to_host(g),
-                                        to_host(gb, 3), to_host(testkit::cholesky_factor_of_gram(gb))));
+                              to_host(gb, 3), to_host(testkit::cholesky_factor_of_gram(gb))));
     cases.push_back(make_case(name, 1, column({1.0}), to_host(g)));
   } else if (name == "rowcol_rescale") {
     const Csc s = testkit::test_matrix("complex/qc324.mtx");
     cases.push_back(make_case(name, 1, to_host(s), column(testkit::random_vector(s.m, rng)),
-                                        column(testkit::random_vector(s.n, rng))));
+                              column(testkit::random_vector(s.n, rng))));
     const Csc g = testkit::random_sparse(200, 120, 0.05, rng);
     cases.push_back(make_case(name, 0, to_host(g, 4), standin::make_dense(0, 0, {}),
-                                        standin::make_dense(1, 120, testkit::random_vector(120, rng))));
+                              standin::make_dense(1, 120, testkit::random_vector(120, rng))));
     cases.push_back(make_case(name, 1, to_host(g), column({1.0})));
   } else if (name == "ext_palmapper") {
     const std::vector<double> map =
@@ -92,7 +92,7 @@ std::vector<Case> cases_for(const std::string& name) {
     for (std::size_t e = 0; e < 70 * 50; ++e) bytes[e] = static_cast<std::uint8_t>(rng());
     cases.push_back(make_case(name, 1, std::move(x8), standin::make_dense(p, 3, map)));
     cases.push_back(make_case(name, 1, standin::make_numeric({4, 4, 2}, mxDOUBLE_CLASS),
-                                        standin::make_dense(p, 3, map)));
+                              standin::make_dense(p, 3, map)));
   } else if (name == "unitarrays") {
     cases.push_back(make_case(name, 3, standin::make_scalar(40), standin::make_scalar(30)));
     cases.push_back(make_case(name, 2, standin::make_dense(1, 3, {5, 6, 7}), standin::make_char("int16")));
