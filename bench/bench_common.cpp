@@ -1,5 +1,6 @@
 #include "bench/bench_common.h"
 
+#include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/mman.h>
 
@@ -24,6 +25,16 @@ double fresh_page_cost(std::size_t bytes) {
   munmap(block, bytes);
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   return took.count() / static_cast<double>(bytes / 4096);
+}
+
+int run_benchmarks(int argc, char** argv, void (*register_all)()) {
+  keep_memory_warm();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  register_all();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench

@@ -17,6 +17,10 @@ void keep_memory_warm();
 // page once and unmapping it.
 double fresh_page_cost(std::size_t bytes);
 
+// A benchmark executable's main: keeps memory warm, reads the benchmark
+// library's options, registers the benchmarks and runs those selected.
+int run_benchmarks(int argc, char** argv, void (*register_all)());
+
 }  // namespace bench
 
 #endif  // TINTORA_BENCH_BENCH_COMMON_H

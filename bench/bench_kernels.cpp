@@ -20,6 +20,9 @@
 #include "bench/bench_common.h"
 #include "bench/bench_matrices.h"
 #include "kernels/sparse_kernels.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/references.h"
 
 #ifdef TINTORA_BENCH_EIGEN
 #include <Eigen/SparseCore>
@@ -28,25 +31,6 @@
 namespace {
 
 using bench::Csc;
-
-// The order of operations of the symmetric product, written as plainly as
-// possible: the loop the optimised kernel has to beat.
-void straightforward_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
-  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
-  for (std::int64_t i = 0; i < n; ++i) {
-    std::int64_t p = static_cast<std::int64_t>(W.col_pointers[i]);
-    const std::int64_t end = static_cast<std::int64_t>(W.col_pointers[i + 1]);
-    const double xi = x[i];
-    double acc = y[i];
-    if (p < end && W.row_indices[p] == static_cast<std::uint64_t>(i)) acc = acc + xi * W.values[p++];
-    for (; p < end; ++p) {
-      const std::uint64_t r = W.row_indices[p];
-      y[r] = y[r] + xi * W.values[p];
-      acc = acc + x[r] * W.values[p];
-    }
-    y[i] = acc;
-  }
-}
 
 struct Case {
   std::string name;
@@ -58,16 +42,17 @@ const std::vector<Case>& product_cases() {
       {"stencil7_104^3", [] { return bench::stencil_lower(104, 104, 104, 7); }},
       {"stencil27_69^3", [] { return bench::stencil_lower(69, 69, 69, 27); }},
       {"random_2e6", [] { return bench::random_symmetric_lower(2000000, 5.5, 42); }},
-      {"bcsstk16", [] { return bench::test_matrix("sym/bcsstk16.mtx.gz"); }},
-      {"bcsstk16_shifted", [] { return bench::test_matrix("sym/bcsstk16.mtx.gz"); }},
+      {"bcsstk16", [] { return testkit::test_matrix("sym/bcsstk16.mtx.gz"); }},
+      {"bcsstk16_shifted", [] { return testkit::test_matrix("sym/bcsstk16.mtx.gz"); }},
   };
   return cases;
 }
 
 const std::vector<Case>& solve_cases() {
   static const std::vector<Case> cases = {
-      {"stencil7_104^3", [] { return bench::upper_factor_from_lower(bench::stencil_lower(104, 104, 104, 7)); }},
-      {"bcsstk16", [] { return bench::upper_factor_from_lower(bench::test_matrix("sym/bcsstk16.mtx.gz")); }},
+      // Upper triangles as k-by-k factors (diagonal last in each column).
+      {"stencil7_104^3", [] { return testkit::transpose(bench::stencil_lower(104, 104, 104, 7)); }},
+      {"bcsstk16", [] { return testkit::transpose(testkit::test_matrix("sym/bcsstk16.mtx.gz")); }},
   };
   return cases;
 }
@@ -135,8 +120,8 @@ void set_counters(benchmark::State& state, const Csc& a) {
 using Kernel = void (*)(std::int64_t, const SparseView&, const double*, double*);
 
 void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
-  Csc& a = const_cast<Csc&>(matrix("lower:" + c.name, c.make));
-  const SparseView w = tsupport::view_of(a);
+  const Csc& a = matrix("lower:" + c.name, c.make);
+  const SparseView w = testkit::view_of(a);
   Vectors& v = vectors("lower:" + c.name, a.n);  // y written before timing: warm
   const auto n = static_cast<std::int64_t>(a.n);
   for (auto _ : state) {
@@ -215,8 +200,8 @@ void eigen_solves(benchmark::State& state, const Case& c, bool transposed) {
 #endif
 
 void run_solve(benchmark::State& state, const Case& c, bool transposed) {
-  Csc& a = const_cast<Csc&>(matrix("upper:" + c.name, c.make));
-  const SparseView r = tsupport::view_of(a);
+  const Csc& a = matrix("upper:" + c.name, c.make);
+  const SparseView r = testkit::view_of(a);
   Vectors& v = vectors("upper:" + c.name, a.n);
   const auto k = static_cast<std::int64_t>(a.n);
   for (auto _ : state) {
@@ -235,7 +220,10 @@ void register_all() {
   for (const Case& c : product_cases()) {
     const std::string prefix = "lower_symmetric_multiply/" + c.name;
     benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_product, c, &lower_symmetric_multiply);
-    benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c, &straightforward_multiply);
+    // The same order of operations written as plainly as possible: the loop
+    // the optimised kernel has to beat.
+    benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c,
+                                 &testkit::plain_lower_symmetric_multiply);
 #ifdef TINTORA_BENCH_EIGEN
     benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_product<std::int64_t>, c);
     benchmark::RegisterBenchmark((prefix + "/eigen_int32").c_str(), eigen_product<int>, c);
@@ -256,12 +244,4 @@ void register_all() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  bench::keep_memory_warm();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  register_all();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::run_benchmarks(argc, argv, register_all); }

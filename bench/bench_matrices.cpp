@@ -6,25 +6,10 @@
 
 namespace bench {
 
-namespace {
+using testkit::end_column;
+using testkit::push_entry;
 
-// Column-by-column builder: rows of each column are pushed in increasing order.
-struct Builder {
-  Csc a;
-  Builder(std::size_t m, std::size_t n, bool complex) {
-    a.m = m;
-    a.n = n;
-    a.jc.clear();
-    a.jc.reserve(n + 1);
-    a.jc.push_back(0);
-    (void)complex;
-  }
-  void push(std::uint64_t row, double re) {
-    a.ir.push_back(row);
-    a.re.push_back(re);
-  }
-  void end_column() { a.jc.push_back(a.ir.size()); }
-};
+namespace {
 
 void add_imaginary_parts(Csc& a, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
@@ -37,15 +22,15 @@ void add_imaginary_parts(Csc& a, std::uint64_t seed) {
 
 Csc stencil_lower(std::size_t nx, std::size_t ny, std::size_t nz, int points) {
   const std::size_t n = nx * ny * nz;
-  Builder b(n, n, false);
+  Csc a = testkit::start_csc(n, n);
   const std::size_t per = points == 7 ? 4 : 14;
-  b.a.ir.reserve(n * per);
-  b.a.re.reserve(n * per);
+  a.ir.reserve(n * per);
+  a.re.reserve(n * per);
   for (std::size_t k = 0; k < nz; ++k) {
     for (std::size_t j = 0; j < ny; ++j) {
       for (std::size_t i = 0; i < nx; ++i) {
         const std::size_t col = (k * ny + j) * nx + i;
-        b.push(col, points == 7 ? 6.5 : 26.5);
+        push_entry(a, col, points == 7 ? 6.5 : 26.5);
         // Neighbours with a larger linear index, in increasing row order.
         for (int dk = 0; dk <= 1; ++dk) {
           for (int dj = -1; dj <= 1; ++dj) {
@@ -58,15 +43,15 @@ Csc stencil_lower(std::size_t nx, std::size_t ny, std::size_t nz, int points) {
               if (ii < 0 || jj < 0 || ii >= static_cast<long>(nx) || jj >= static_cast<long>(ny) ||
                   kk >= static_cast<long>(nz))
                 continue;
-              b.push(static_cast<std::uint64_t>(static_cast<long>(col) + off), -1.0);
+              push_entry(a, static_cast<std::uint64_t>(static_cast<long>(col) + off), -1.0);
             }
           }
         }
-        b.end_column();
+        end_column(a);
       }
     }
   }
-  return std::move(b.a);
+  return a;
 }
 
 Csc random_symmetric_lower(std::size_t n, double stored_per_column, std::uint64_t seed) {
@@ -89,28 +74,28 @@ Csc random_symmetric_lower(std::size_t n, double stored_per_column, std::uint64_
   std::vector<std::uint64_t> next(count.begin(), count.end() - 1);
   for (std::size_t p = 0; p < pairs; ++p) bucket[next[col[p]]++] = row[p];
 
-  Builder b(n, n, false);
-  b.a.ir.reserve(pairs + n);
-  b.a.re.reserve(pairs + n);
+  Csc a = testkit::start_csc(n, n);
+  a.ir.reserve(pairs + n);
+  a.re.reserve(pairs + n);
   for (std::size_t j = 0; j < n; ++j) {
     std::sort(bucket.begin() + static_cast<long>(count[j]), bucket.begin() + static_cast<long>(count[j + 1]));
-    b.push(j, 2.0 + value(rng));
+    push_entry(a, j, 2.0 + value(rng));
     for (std::uint64_t p = count[j]; p < count[j + 1]; ++p) {
       if (p > count[j] && bucket[p] == bucket[p - 1]) continue;  // a repeated pair
-      b.push(bucket[p], value(rng));
+      push_entry(a, bucket[p], value(rng));
     }
-    b.end_column();
+    end_column(a);
   }
-  return std::move(b.a);
+  return a;
 }
 
 Csc random_rows(std::size_t m, std::size_t n, std::size_t per_column, bool complex, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
   std::uniform_int_distribution<std::uint64_t> index(0, m - 1);
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  Builder b(m, n, complex);
-  b.a.ir.reserve(n * per_column);
-  b.a.re.reserve(n * per_column);
+  Csc a = testkit::start_csc(m, n);
+  a.ir.reserve(n * per_column);
+  a.re.reserve(n * per_column);
   std::vector<std::uint64_t> rows;
   for (std::size_t j = 0; j < n; ++j) {
     rows.clear();
@@ -119,40 +104,31 @@ Csc random_rows(std::size_t m, std::size_t n, std::size_t per_column, bool compl
       std::sort(rows.begin(), rows.end());
       rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     }
-    for (std::uint64_t r : rows) b.push(r, value(rng));
-    b.end_column();
+    for (std::uint64_t r : rows) push_entry(a, r, value(rng));
+    end_column(a);
   }
-  if (complex) add_imaginary_parts(b.a, seed + 1);
-  return std::move(b.a);
+  if (complex) add_imaginary_parts(a, seed + 1);
+  return a;
 }
 
 Csc banded(std::size_t n, std::size_t per_column, bool complex) {
-  Builder b(n, n, complex);
-  b.a.ir.reserve(n * per_column);
-  b.a.re.reserve(n * per_column);
+  Csc a = testkit::start_csc(n, n);
+  a.ir.reserve(n * per_column);
+  a.re.reserve(n * per_column);
   const long half = static_cast<long>(per_column / 2);
   for (std::size_t j = 0; j < n; ++j) {
     for (long r = static_cast<long>(j) - half; r < static_cast<long>(j) - half + static_cast<long>(per_column); ++r) {
-      if (r >= 0 && r < static_cast<long>(n)) b.push(static_cast<std::uint64_t>(r), 1.0 + 1e-3 * static_cast<double>(r % 97));
+      if (r >= 0 && r < static_cast<long>(n)) push_entry(a, static_cast<std::uint64_t>(r), 1.0 + 1e-3 * static_cast<double>(r % 97));
     }
-    b.end_column();
+    end_column(a);
   }
-  if (complex) add_imaginary_parts(b.a, 7);
-  return std::move(b.a);
+  if (complex) add_imaginary_parts(a, 7);
+  return a;
 }
-
-Csc test_matrix(const std::string& relative) {
-  return tsupport::read_matrix_market(tsupport::testdata_path(relative)).matrix;
-}
-
-Csc upper_factor_from_lower(const Csc& lower) { return tsupport::transpose(lower); }
 
 std::vector<double> random_vector(std::size_t n, std::uint64_t seed) {
   std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> value(-1.0, 1.0);
-  std::vector<double> v(n);
-  for (double& x : v) x = value(rng);
-  return v;
+  return testkit::random_vector(n, rng);
 }
 
 Buffers::Buffers(std::size_t bytes)

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_support.h"
+#include "testkit/sparse.h"
 
 namespace bench {
 
-using tsupport::Csc;
+using testkit::Csc;
 
 // Lower half of the 7- or 27-point stencil on an nx*ny*nz grid (diagonal
 // first in each column), diagonally dominant.
@@ -29,12 +29,7 @@ Csc random_rows(std::size_t m, std::size_t n, std::size_t per_column, bool compl
 // n-by-n with `per_column` consecutive rows per column around the diagonal.
 Csc banded(std::size_t n, std::size_t per_column, bool complex);
 
-// A real matrix of the shared test data (symmetric files hold their lower half).
-Csc test_matrix(const std::string& relative);
-
-// Upper triangle of `lower` as a k-by-k factor (diagonal last in each column).
-Csc upper_factor_from_lower(const Csc& lower);
-
+// n values in [-1, 1), the same for the same seed.
 std::vector<double> random_vector(std::size_t n, std::uint64_t seed);
 
 // The memory bounds. A streaming read of `bytes` (every byte reaches the

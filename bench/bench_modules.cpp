@@ -19,15 +19,19 @@
 #include "host/standin_host.h"
 #include "kernels/sparse_kernels.h"
 #include "modules/ext_palmapper/palette_map.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
 
 namespace {
 
 using bench::Csc;
+using testkit::column;
+using testkit::to_host;
 
 const standin::ModuleFile& module_file(const std::string& name) {
   static std::map<std::string, std::unique_ptr<standin::ModuleFile>> opened;
   auto& slot = opened[name];
-  if (!slot) slot = std::make_unique<standin::ModuleFile>(tsupport::mex_path(name));
+  if (!slot) slot = std::make_unique<standin::ModuleFile>(testkit::mex_path(name));
   return *slot;
 }
 
@@ -59,8 +63,6 @@ T& kept(const std::string& key, const std::function<T()>& make) {
   if (!slot) slot = std::make_unique<T>(make());
   return *slot;
 }
-
-standin::Array dense_column(const std::vector<double>& values) { return standin::make_dense(values.size(), 1, values); }
 
 void register_copy_bound(const std::string& name, std::size_t bytes) {
   benchmark::RegisterBenchmark(name.c_str(), [bytes](benchmark::State& state) {
@@ -98,8 +100,8 @@ ProductCase& product_case(std::size_t side) {
   return kept<ProductCase>("product:" + std::to_string(side), [side] {
     ProductCase c;
     c.w = bench::stencil_lower(side, side, side, 7);
-    c.host_w = tsupport::to_host(c.w);
-    c.host_x = dense_column(bench::random_vector(c.w.n, 1));
+    c.host_w = to_host(c.w);
+    c.host_x = column(bench::random_vector(c.w.n, 1));
     c.y.assign(c.w.n, 0.0);
     return c;
   });
@@ -108,7 +110,7 @@ ProductCase& product_case(std::size_t side) {
 // The symmetric product alone, on the same arrays the modules get.
 void time_kernel(benchmark::State& state, std::size_t side) {
   ProductCase& c = product_case(side);
-  const SparseView w = tsupport::view_of(c.w);
+  const SparseView w = testkit::view_of(c.w);
   const double* x = mxGetPr(c.host_x.get());
   for (auto _ : state) {
     lower_symmetric_multiply(static_cast<std::int64_t>(c.w.n), w, x, c.y.data());
@@ -131,27 +133,22 @@ Constraint& constraint(std::size_t n, std::size_t k) {
     for (std::size_t r = 0; r < n; ++r) rows[r] = r;
     std::shuffle(rows.begin(), rows.end(), rng);
     std::uniform_real_distribution<double> value(0.5, 1.5);
-    Csc b, r;
-    b.m = n;
-    b.n = k;
-    r.m = r.n = k;
+    Csc b = testkit::start_csc(n, k);
+    std::vector<double> diagonal(k);
     for (std::size_t j = 0; j < k; ++j) {
-      std::vector<std::uint64_t> column(rows.begin() + static_cast<long>(10 * j),
-                                        rows.begin() + static_cast<long>(10 * j + 10));
-      std::sort(column.begin(), column.end());
+      std::vector<std::uint64_t> rows_of_j(rows.begin() + static_cast<long>(10 * j),
+                                           rows.begin() + static_cast<long>(10 * j + 10));
+      std::sort(rows_of_j.begin(), rows_of_j.end());
       double squares = 0.0;
-      for (std::uint64_t row : column) {
+      for (std::uint64_t row : rows_of_j) {
         const double v = value(rng);
-        b.ir.push_back(row);
-        b.re.push_back(v);
+        testkit::push_entry(b, row, v);
         squares += v * v;
       }
-      b.jc.push_back(b.ir.size());
-      r.ir.push_back(j);
-      r.re.push_back(std::sqrt(squares));
-      r.jc.push_back(j + 1);
+      testkit::end_column(b);
+      diagonal[j] = std::sqrt(squares);
     }
-    return Constraint{tsupport::to_host(b), tsupport::to_host(r)};
+    return Constraint{to_host(b), to_host(testkit::diagonal(diagonal))};
   });
 }
 
@@ -199,9 +196,8 @@ void register_rescale() {
                                        RescaleCase& c = kept<RescaleCase>(tag, [&] {
                                          const Csc s = random ? bench::random_rows(n, n, 10, complex, 5)
                                                               : bench::banded(n, 10, complex);
-                                         return RescaleCase{tsupport::to_host(s),
-                                                            dense_column(bench::random_vector(n, 6)),
-                                                            dense_column(bench::random_vector(n, 7))};
+                                         return RescaleCase{to_host(s), column(bench::random_vector(n, 6)),
+                                                            column(bench::random_vector(n, 7))};
                                        });
                                        time_module(state, "rowcol_rescale", 1, {c.s.get(), c.d1.get(), c.d2.get()});
                                      });
@@ -363,18 +359,14 @@ void register_fresh_pages() {
   });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  bench::keep_memory_warm();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+void register_all() {
   register_products();
   register_rescale();
   register_palmapper();
   register_unitarrays();
   register_fresh_pages();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::run_benchmarks(argc, argv, register_all); }

@@ -191,6 +191,18 @@ def bandwidth_line(t, c):
             f"memcpy of the same bytes: {b / copy / 1e9:.1f} GB/s one way, {2 * b / copy / 1e9:.1f} GB/s both directions counted")
 
 
+# Effects measured once, when the code they explain was tuned; the comments
+# in the code give the reasons and point here for the figures.
+TUNING_NOTES = [
+    "Symmetric product: reading the next pair's row indices and values before the stores to y. Without it, "
+    "the time on a matrix held in cache moved with where the arrays happened to lie, by up to 1.7x.",
+    "Symmetric product into a freshly created (zero-filled) y: skipping the pass that zeroes y saves about a "
+    "tenth of the product's time on a stencil matrix.",
+    "ext_palmapper, AVX2 variant: software prefetch of X 8 KiB ahead. On large images the double and uint16 "
+    "paths ran 15-30% faster with it, the byte path up to 10%.",
+]
+
+
 def main():
     folder = pathlib.Path(sys.argv[1])
     t, c, context = load_medians(folder)
@@ -217,6 +229,8 @@ def main():
     out += ["", "## Stand-in host and C++", ""]
     for table in kernel_tables(t) + module_tables(t, c):
         out.append(table.render())
+    out += ["### Notes: effects measured while tuning (not re-measured by this run)", ""]
+    out += [f"- {note}" for note in TUNING_NOTES] + [""]
     octave = folder / "octave.md"
     if octave.exists():
         out += ["## Octave", "",

@@ -8,6 +8,20 @@ set(TINTORA_API_VERSION_rowcol_rescale 0x07300000)
 set(TINTORA_API_VERSION_ext_palmapper 0x07300000)
 set(TINTORA_API_VERSION_unitarrays 0)
 
+# The list as everything outside CMake reads it: tintora_modules.h (names and
+# interface versions, target tintora_module_list) for C++, and
+# tintora_modules.txt (one name a line) in the build folder for scripts.
+set(TINTORA_MODULE_ENTRIES "")
+foreach(name IN LISTS TINTORA_MODULES)
+  string(APPEND TINTORA_MODULE_ENTRIES "    {\"${name}\", ${TINTORA_API_VERSION_${name}}u},\n")
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/tintora_modules.h.in"
+               "${PROJECT_BINARY_DIR}/generated/tintora_modules.h" @ONLY)
+list(JOIN TINTORA_MODULES "\n" module_lines)
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/tintora_modules.txt" CONTENT "${module_lines}\n")
+add_library(tintora_module_list INTERFACE)
+target_include_directories(tintora_module_list INTERFACE "${PROJECT_BINARY_DIR}/generated")
+
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 
 # Exactly the two entry functions leave a module file: a version script

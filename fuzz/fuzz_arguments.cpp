@@ -9,6 +9,9 @@
 #include <limits>
 #include <map>
 
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
+
 namespace fuzzargs {
 
 // ---- Bytes --------------------------------------------------------------------
@@ -156,13 +159,11 @@ const mxClassID kClasses[] = {mxDOUBLE_CLASS, mxDOUBLE_CLASS, mxDOUBLE_CLASS, mx
 
 mxClassID any_class(ByteSource& src) { return kClasses[src.below(16)]; }
 
-// A sparse matrix in parts, stored entries only.
-struct SparseParts {
-  std::size_t m = 0, n = 0;
+// A sparse matrix in parts: its stored entries (values as doubles, whatever
+// the class; imaginary parts when complex) and what the host array adds.
+struct SparseParts : testkit::Csc {
   mxClassID class_id = mxDOUBLE_CLASS;
   bool complex = false;
-  std::vector<std::uint64_t> jc{0}, ir;
-  std::vector<double> re, im;
   std::size_t extra_room = 0;
 };
 
@@ -183,6 +184,22 @@ SparseParts parts_of(const mxArray* a) {
   }
   p.extra_room = mxGetNzmax_730(a) - nnz;
   return p;
+}
+
+// The same class, complexity and spare room around other entries.
+SparseParts with_entries(const SparseParts& p, testkit::Csc entries) {
+  SparseParts q = p;
+  static_cast<testkit::Csc&>(q) = std::move(entries);
+  return q;
+}
+
+// Adds a stored entry to the column being built.
+void push(SparseParts& p, std::uint64_t row, double re, double im) {
+  if (p.complex) {
+    testkit::push_entry(p, row, re, im);
+  } else {
+    testkit::push_entry(p, row, re);
+  }
 }
 
 standin::Array build_sparse(const SparseParts& p) {
@@ -261,11 +278,9 @@ SparseParts sparse_from_pattern(ByteSource& src, const SparseShape& s) {
           lower_im[j * s.m + i] = im;
         }
       }
-      p.ir.push_back(i);
-      p.re.push_back(re);
-      if (p.complex) p.im.push_back(im);
+      push(p, i, re, im);
     }
-    p.jc.push_back(p.ir.size());
+    testkit::end_column(p);
   }
   return p;
 }
@@ -283,13 +298,12 @@ SparseParts sparse_tall(ByteSource& src, const SparseShape& s) {
         const std::uint64_t row = candidates[c];
         const bool after_last = p.ir.size() == p.jc.back() || p.ir.back() < row;
         if ((pick >> c & 1) && row < s.m && after_last) {
-          p.ir.push_back(row);
-          p.re.push_back(p.class_id == mxLOGICAL_CLASS ? 1.0 : any_double(src));
-          if (p.complex) p.im.push_back(any_double(src));
+          const double re = p.class_id == mxLOGICAL_CLASS ? 1.0 : any_double(src);
+          push(p, row, re, p.complex ? any_double(src) : 0.0);
         }
       }
     }
-    p.jc.push_back(p.ir.size());
+    testkit::end_column(p);
   }
   return p;
 }
@@ -308,17 +322,10 @@ standin::Array rebuild_dense(ByteSource& src, const mxArray* a, std::vector<std:
   const std::size_t count = mxGetNumberOfElements(b.get());
   std::vector<double> re, im;
   if (mxIsSparse(a)) {
-    const std::size_t m = mxGetM(a), n = mxGetN(a);
-    if (numel_of({m, n}) <= kMaxElements) {
-      re.assign(m * n, 0.0);
-      im.assign(m * n, 0.0);
+    if (numel_of({mxGetM(a), mxGetN(a)}) <= kMaxElements) {
       const SparseParts p = parts_of(a);
-      for (std::size_t j = 0; j < n; ++j) {
-        for (std::size_t k = p.jc[j]; k < p.jc[j + 1]; ++k) {
-          re[j * m + p.ir[k]] = p.re[k];
-          if (p.complex) im[j * m + p.ir[k]] = p.im[k];
-        }
-      }
+      re = testkit::dense_real(p);
+      im = testkit::dense_imag(p);
     }
   } else {
     const std::size_t source_count = mxGetNumberOfElements(a);
@@ -350,52 +357,11 @@ standin::Array to_sparse(ByteSource& src, const mxArray* a) {
       const double re = read_as_double(mxGetData(a), mxGetClassID(a), e);
       const double im = mxIsComplex(a) ? read_as_double(mxGetPi(a), mxGetClassID(a), e) : 0.0;
       if (re == 0.0 && im == 0.0) continue;
-      p.ir.push_back(i);
-      p.re.push_back(re);
-      if (p.complex) p.im.push_back(im);
+      push(p, i, re, im);
     }
-    p.jc.push_back(p.ir.size());
+    testkit::end_column(p);
   }
   return build_sparse(p);
-}
-
-SparseParts transposed(const SparseParts& p) {
-  SparseParts t = p;
-  t.m = p.n;
-  t.n = p.m;
-  t.jc.assign(t.n + 1, 0);
-  for (std::size_t k = 0; k < p.ir.size(); ++k) ++t.jc[p.ir[k] + 1];
-  for (std::size_t j = 0; j < t.n; ++j) t.jc[j + 1] += t.jc[j];
-  std::vector<std::uint64_t> next(t.jc.begin(), t.jc.end() - 1);
-  for (std::size_t j = 0; j < p.n; ++j) {
-    for (std::size_t k = p.jc[j]; k < p.jc[j + 1]; ++k) {
-      const std::size_t dest = next[p.ir[k]]++;
-      t.ir[dest] = j;
-      t.re[dest] = p.re[k];
-      if (p.complex) t.im[dest] = p.im[k];
-    }
-  }
-  return t;
-}
-
-// Keeps the entries `keep` accepts.
-template <typename Keep>
-SparseParts filtered(const SparseParts& p, Keep keep) {
-  SparseParts f = p;
-  f.jc = {0};
-  f.ir.clear();
-  f.re.clear();
-  f.im.clear();
-  for (std::size_t j = 0; j < p.n; ++j) {
-    for (std::size_t k = p.jc[j]; k < p.jc[j + 1]; ++k) {
-      if (!keep(p.ir[k], j)) continue;
-      f.ir.push_back(p.ir[k]);
-      f.re.push_back(p.re[k]);
-      if (p.complex) f.im.push_back(p.im[k]);
-    }
-    f.jc.push_back(f.ir.size());
-  }
-  return f;
 }
 
 standin::Array reshaped(ByteSource& src, const mxArray* a) {
@@ -405,13 +371,13 @@ standin::Array reshaped(ByteSource& src, const mxArray* a) {
   if (mxIsSparse(a)) {
     SparseParts p = parts_of(a);
     switch (src.below(4)) {
-      case 0: return p.m <= 4096 ? build_sparse(transposed(p)) : build_sparse(p);
+      case 0: return build_sparse(p.m <= 4096 ? with_entries(p, testkit::transpose(p)) : p);
       case 1: ++p.m; return build_sparse(p);  // one empty row more
-      case 2: p.n++; p.jc.push_back(p.jc.back()); return build_sparse(p);
+      case 2: ++p.n; testkit::end_column(p); return build_sparse(p);  // one empty column more
       default: {
         if (p.m == 0) return build_sparse(p);
         const std::size_t last = p.m - 1;
-        SparseParts f = filtered(p, [last](std::uint64_t r, std::size_t) { return r < last; });
+        SparseParts f = with_entries(p, testkit::filtered(p, [last](std::uint64_t r, std::size_t) { return r < last; }));
         f.m = last;
         return build_sparse(f);
       }
@@ -489,7 +455,7 @@ standin::Array changed(ByteSource& src, const mxArray* a) {
         p.extra_room += 1 + src.below(8);
         return build_sparse(p);
       }
-      return build_sparse(filtered(p, [](std::uint64_t r, std::size_t c) { return r != c; }));
+      return build_sparse(with_entries(p, testkit::filtered(p, [](std::uint64_t r, std::size_t c) { return r != c; })));
     }
     default: {  // empty, of the same kind
       std::vector<std::size_t> dims{0, 0};
@@ -576,10 +542,17 @@ standin::Array any_array(ByteSource& src) {
 
 // ---- Calls ----------------------------------------------------------------------
 
-std::vector<const mxArray*> Call::pointers() const {
-  std::vector<const mxArray*> p;
-  for (const standin::Array& a : args) p.push_back(a.get());
-  return p;
+std::vector<const mxArray*> Call::pointers() const { return testkit::pointers(args); }
+
+Pattern usually(ByteSource& src, Pattern usual, unsigned n) {
+  return src.one_in(n) ? static_cast<Pattern>(src.below(7)) : usual;
+}
+
+SparseShape half_stored_operator(ByteSource& src, std::size_t n, unsigned odd) {
+  SparseShape w;
+  w.m = w.n = n;
+  w.pattern = usually(src, Pattern::kLowerWithDiagonal, odd);
+  return w;
 }
 
 int requested_results(ByteSource& src) {
@@ -705,9 +678,14 @@ void check_common(const Call& call, const standin::CallOutcome& out,
   }
 }
 
-bool is_dense_real_double(const mxArray* a, const std::vector<std::size_t>& dims) {
-  return a != nullptr && !mxIsSparse(a) && mxGetClassID(a) == mxDOUBLE_CLASS && !mxIsComplex(a) &&
-         standin::dimensions(a) == dims;
+void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count) {
+  if (call.args.size() < argument_count) fail("succeeded without all its arguments", call, out);
+  const std::size_t n = mxGetM(call.args[1].get());
+  const mxArray* y = out.results[0].get();
+  if (y == nullptr || mxIsSparse(y) || mxGetClassID(y) != mxDOUBLE_CLASS || mxIsComplex(y) ||
+      standin::dimensions(y) != std::vector<std::size_t>{n, 1}) {
+    fail("y is not a real double n-by-1 array", call, out);
+  }
 }
 
 const standin::ModuleFile& load_module(const char* path) {

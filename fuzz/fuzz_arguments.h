@@ -81,6 +81,13 @@ struct Call {
 // 1 mostly; sometimes 0, 2, 3 or 4.
 int requested_results(ByteSource& src);
 
+// `usual` mostly; one time in about `n` any pattern at all.
+Pattern usually(ByteSource& src, Pattern usual, unsigned n);
+
+// The operator W of the products: n-by-n, mostly its lower half with the
+// diagonal, one time in about `odd` any pattern.
+SparseShape half_stored_operator(ByteSource& src, std::size_t n, unsigned odd);
+
 // With some probability changes one to three things in the call: an
 // argument's class, complexity, sparsity, shape, values, spare room or
 // triangle; an argument replaced, dropped, added or swapped; the number of
@@ -99,8 +106,13 @@ void mutate_call(ByteSource& src, Call& call);
 void check_common(const Call& call, const standin::CallOutcome& out,
                   const std::vector<std::string>& plain_messages = {});
 
-// True when `a` is a dense real double array of exactly these dimensions.
-bool is_dense_real_double(const mxArray* a, const std::vector<std::size_t>& dims);
+// The products' rule for a success: the call had `argument_count` arguments
+// and y is a dense real double n-by-1 array, n the rows of W (argument 2).
+void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count);
+template <std::size_t ArgumentCount>
+void check_product_result(const Call& call, const standin::CallOutcome& out) {
+  check_product_result(call, out, ArgumentCount);
+}
 
 // ---- A fuzz target ----------------------------------------------------------
 

@@ -10,8 +10,7 @@ namespace {
 using namespace fuzzargs;
 
 Call build(ByteSource& src) {
-  Call call;
-  call.nlhs = requested_results(src);
+  Call call{requested_results(src), {}};
   const std::size_t n = small_size(src, 10);
   const std::size_t k = src.below(std::min<std::size_t>(n, 4) + 1);
   std::size_t k_r = k;
@@ -19,16 +18,14 @@ Call build(ByteSource& src) {
   std::size_t x_length = n;
   if (src.one_in(10)) x_length = n > 0 ? n - 1 : 0;
 
-  SparseShape w;
-  w.m = w.n = n;
-  w.pattern = src.one_in(8) ? static_cast<Pattern>(src.below(7)) : Pattern::kLowerWithDiagonal;
+  SparseShape w = half_stored_operator(src, n, 8);
   SparseShape b;
   b.m = n;
   b.n = k;
   b.pattern = src.one_in(8) ? Pattern::kNone : Pattern::kRandom;
   SparseShape r;
   r.m = r.n = k_r;
-  r.pattern = src.one_in(8) ? static_cast<Pattern>(src.below(7)) : Pattern::kUpperWithDiagonal;
+  r.pattern = usually(src, Pattern::kUpperWithDiagonal, 8);
   for (SparseShape* s : {&w, &b, &r}) s->extra_room = src.one_in(5) ? src.below(4) : 0;
 
   call.args.push_back(dense_vector(src, x_length, src.one_in(4)));
@@ -38,16 +35,6 @@ Call build(ByteSource& src) {
   return call;
 }
 
-void check(const Call& call, const standin::CallOutcome& out) {
-  if (call.args.size() < 4) fail("succeeded without its four arguments", call, out);
-  const std::size_t n = mxGetM(call.args[1].get());
-  if (!is_dense_real_double(out.results[0].get(), {n, 1})) {
-    fail("y is not a real double n-by-1 array", call, out);
-  }
-}
-
 }  // namespace
 
-namespace fuzzargs {
-const FuzzTarget kFuzzTarget = {build, check, {}};
-}  // namespace fuzzargs
+const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, fuzzargs::check_product_result<4>, {}};

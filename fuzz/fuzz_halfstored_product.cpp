@@ -6,28 +6,15 @@ namespace {
 using namespace fuzzargs;
 
 Call build(ByteSource& src) {
-  Call call;
-  call.nlhs = requested_results(src);
+  Call call{requested_results(src), {}};
   const std::size_t n = small_size(src, 12);
-  SparseShape w;
-  w.m = w.n = n;
-  w.pattern = src.one_in(6) ? static_cast<Pattern>(src.below(7)) : Pattern::kLowerWithDiagonal;
+  SparseShape w = half_stored_operator(src, n, 6);
   w.extra_room = src.one_in(4) ? src.below(4) : 0;
   call.args.push_back(dense_vector(src, n, src.one_in(4)));
   call.args.push_back(sparse_matrix(src, w));
   return call;
 }
 
-void check(const Call& call, const standin::CallOutcome& out) {
-  if (call.args.size() < 2) fail("succeeded without its two arguments", call, out);
-  const std::size_t n = mxGetM(call.args[1].get());
-  if (!is_dense_real_double(out.results[0].get(), {n, 1})) {
-    fail("y is not a real double n-by-1 array", call, out);
-  }
-}
-
 }  // namespace
 
-namespace fuzzargs {
-const FuzzTarget kFuzzTarget = {build, check, {}};
-}  // namespace fuzzargs
+const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, fuzzargs::check_product_result<2>, {}};

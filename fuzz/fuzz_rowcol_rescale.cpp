@@ -98,6 +98,4 @@ void check(const Call& call, const standin::CallOutcome& out) {
 
 }  // namespace
 
-namespace fuzzargs {
-const FuzzTarget kFuzzTarget = {build, check, kPlainMessages};
-}  // namespace fuzzargs
+const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, check, kPlainMessages};

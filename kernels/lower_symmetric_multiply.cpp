@@ -33,9 +33,9 @@ namespace {
 // stores to y: a load that follows a store whose address matches it in the
 // low bits may be held back until that store is resolved, and the streams
 // of indices and values would meet such stores at arbitrary places,
-// depending only on where the arrays happen to lie (up to 1.7x on a matrix
-// held in cache). Loaded first, they never wait. The last pair needs no
-// look-ahead, so it leaves the loop.
+// depending only on where the arrays happen to lie (a large slowdown on a
+// matrix held in cache; bench/RESULTS.md keeps the figures). Loaded first,
+// they never wait. The last pair needs no look-ahead, so it leaves the loop.
 inline double scatter_gather(const std::uint64_t* __restrict ir, const double* __restrict v,
                              const double* __restrict x, double* __restrict y, std::int64_t p,
                              std::int64_t end, double xi, double acc) {

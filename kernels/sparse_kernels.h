@@ -14,8 +14,8 @@
 void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y);
 
 // The same product into a y that already holds n zeros, as a freshly created
-// host array does: skips a pass over y, which for a stencil matrix costs
-// about a tenth of the product. The result is bit for bit the same.
+// host array does: skips a pass over y, a visible share of the product's time
+// on a stencil matrix. The result is bit for bit the same.
 void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* x, double* y);
 
 // Solves R'*z = b by forward substitution, R upper triangular of order k with

@@ -28,9 +28,6 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(constrained_product halfstored_product rowcol_rescale ext_palmapper unitarrays)
-fi
 
 cxx=""
 for candidate in clang++ clang++-14; do
@@ -49,6 +46,10 @@ fi
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DTINTORA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets >/dev/null
+if [ ${#targets[@]} -eq 0 ]; then
+  # One target per module, from the list CMake holds.
+  mapfile -t targets <build-fuzz/tintora_modules.txt
+fi
 
 if [ "$mode" = smoke ]; then
   # The smoke's tests carry the label "fuzz"; their regex keeps the

@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "tests/support/outcome_checks.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(PalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
   standin::CallOptions options;
   options.check_arguments = false;  // a snapshot would cost another GiB
   const standin::CallOutcome out = standin::call_module(
-      standin::ModuleFile(tsupport::mex_path("ext_palmapper")), 1, {x.get(), cmap.get()}, options);
+      standin::ModuleFile(testkit::mex_path("ext_palmapper")), 1, {x.get(), cmap.get()}, options);
   ASSERT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
   const mxArray* rgb = out.results[0].get();
   ASSERT_EQ(standin::dimensions(rgb), (std::vector<std::size_t>{m, n, 3}));
@@ -76,6 +77,5 @@ TEST(PalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
     }
   }
   EXPECT_EQ(wrong, 0u);
-  EXPECT_EQ(out.scratch_blocks, 3u);
-  EXPECT_TRUE(out.freed_in_allocation_order());
+  expect_clean_success(out);
 }

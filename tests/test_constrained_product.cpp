@@ -6,25 +6,28 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 
 #include <gtest/gtest.h>
 
 #include "host/standin_host.h"
-#include "kernels/sparse_kernels.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/references.h"
+#include "testkit/sparse.h"
+#include "tests/support/outcome_checks.h"
 
-using tsupport::Csc;
+using testkit::Csc;
+using testkit::diagonal;
+using testkit::make_csc;
+using testkit::no_entries;
 using Vector = std::vector<double>;
 
 namespace {
 
 const standin::ModuleFile& module() {
-  static standin::ModuleFile file(tsupport::mex_path("constrained_product"));
+  static standin::ModuleFile file(testkit::mex_path("constrained_product"));
   return file;
 }
-
-using tsupport::make_csc;
 
 struct Problem {
   Csc w;  // lower half of the symmetric n-by-n operator
@@ -33,33 +36,27 @@ struct Problem {
 };
 
 // Calls the module on well-formed arguments and returns y, checking what
-// every successful call must do: one dense n-by-1 result, seven scratch
-// blocks (three k-vectors per projection and one n-vector) freed in allocation order, no leak, arguments untouched.
+// every successful call must do: one dense n-by-1 result, its scratch freed
+// in allocation order, no leak, arguments untouched.
 Vector constrained(const Problem& p, const Vector& x, std::size_t extra_room = 0) {
-  standin::Array x_host = standin::make_dense(x.size(), 1, x);
-  standin::Array w_host = tsupport::to_host(p.w, extra_room);
-  standin::Array b_host = tsupport::to_host(p.b, extra_room);
-  standin::Array r_host = tsupport::to_host(p.r, extra_room);
+  standin::Array x_host = testkit::column(x);
+  standin::Array w_host = testkit::to_host(p.w, extra_room);
+  standin::Array b_host = testkit::to_host(p.b, extra_room);
+  standin::Array r_host = testkit::to_host(p.r, extra_room);
   const standin::CallOutcome out =
       standin::call_module(module(), 1, {x_host.get(), w_host.get(), b_host.get(), r_host.get()});
-  EXPECT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
+  expect_clean_success(out);
   if (!out.ok) return {};
   const mxArray* y = out.results[0].get();
   EXPECT_TRUE(mxIsDouble(y) && !mxIsSparse(y) && !mxIsComplex(y));
   EXPECT_EQ(standin::dimensions(y), (std::vector<std::size_t>{p.w.m, 1}));
-  EXPECT_EQ(out.scratch_blocks, 7u);
-  EXPECT_TRUE(out.freed_in_allocation_order());
-  EXPECT_EQ(out.leaked_blocks, 0u);
-  EXPECT_EQ(out.invalid_frees, 0u);
-  EXPECT_EQ(out.stray_arrays, 0u);
-  EXPECT_TRUE(out.arguments_unchanged);
   return standin::real_values(y);
 }
 
 Vector halfstored(const Csc& w, const Vector& x) {
-  static standin::ModuleFile file(tsupport::mex_path("halfstored_product"));
-  standin::Array x_host = standin::make_dense(x.size(), 1, x);
-  standin::Array w_host = tsupport::to_host(w);
+  static standin::ModuleFile file(testkit::mex_path("halfstored_product"));
+  standin::Array x_host = testkit::column(x);
+  standin::Array w_host = testkit::to_host(w);
   const standin::CallOutcome out = standin::call_module(file, 1, {x_host.get(), w_host.get()});
   EXPECT_TRUE(out.ok) << out.error_message;
   return out.ok ? standin::real_values(out.results[0].get()) : Vector{};
@@ -164,37 +161,8 @@ Vector oracle(const Problem& p, const Vector& x) {
 
 // ---- Building problems ----------------------------------------------------------
 
-// R from a dense Cholesky factorisation of B'B, stored with every non-zero
-// of its upper triangle (the diagonal always).
-Csc cholesky_factor(const Csc& b) {
-  const Dense bd = dense(b);
-  const std::size_t k = b.n;
-  Dense g{k, k, LongVector(k * k, 0.0L)};
-  for (std::size_t j = 0; j < k; ++j)
-    for (std::size_t i = 0; i <= j; ++i)
-      for (std::size_t l = 0; l < b.m; ++l) g.at(i, j) += bd.at(l, i) * bd.at(l, j);
-  Dense r{k, k, LongVector(k * k, 0.0L)};
-  for (std::size_t j = 0; j < k; ++j) {
-    for (std::size_t i = 0; i < j; ++i) {
-      long double s = g.at(i, j);
-      for (std::size_t l = 0; l < i; ++l) s -= r.at(l, i) * r.at(l, j);
-      r.at(i, j) = s / r.at(i, i);
-    }
-    long double d = g.at(j, j);
-    for (std::size_t l = 0; l < j; ++l) d -= r.at(l, j) * r.at(l, j);
-    r.at(j, j) = std::sqrt(d);
-  }
-  std::vector<tsupport::Triplet> entries;
-  for (std::size_t j = 0; j < k; ++j)
-    for (std::size_t i = 0; i <= j; ++i) {
-      const double v = static_cast<double>(r.at(i, j));
-      if (v != 0.0 || i == j) entries.push_back({i, j, v, 0.0});
-    }
-  return tsupport::csc_from_triplets(k, k, std::move(entries), false);
-}
-
 Problem with_factor(Csc w, Csc b) {
-  Csc r = cholesky_factor(b);
+  Csc r = testkit::cholesky_factor_of_gram(b);
   return {std::move(w), std::move(b), std::move(r)};
 }
 
@@ -203,7 +171,7 @@ Problem with_factor(Csc w, Csc b) {
 Csc random_constraints(std::size_t n, std::size_t k, double density, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
   std::bernoulli_distribution present(density);
-  std::vector<tsupport::Triplet> entries;
+  std::vector<testkit::Triplet> entries;
   for (std::size_t j = 0; j < k; ++j) {
     const std::size_t pivot = j * n / k;
     for (std::size_t i = 0; i < n; ++i) {
@@ -211,21 +179,10 @@ Csc random_constraints(std::size_t n, std::size_t k, double density, std::mt1993
       else if (present(rng)) entries.push_back({i, j, value(rng), 0.0});
     }
   }
-  return tsupport::csc_from_triplets(n, k, std::move(entries), false);
+  return testkit::csc_from_triplets(n, k, std::move(entries), false);
 }
 
-Csc read(const std::string& file) { return tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix; }
-
-Csc diagonal(const Vector& d) {
-  std::vector<std::uint64_t> jc(d.size() + 1), ir(d.size());
-  for (std::size_t i = 0; i < d.size(); ++i) {
-    jc[i + 1] = i + 1;
-    ir[i] = i;
-  }
-  return make_csc(d.size(), d.size(), jc, ir, d);
-}
-
-Csc no_entries(std::size_t m, std::size_t n) { return make_csc(m, n, std::vector<std::uint64_t>(n + 1, 0), {}, {}); }
+Csc read(const std::string& file) { return testkit::test_matrix(file); }
 
 double max_abs(const Vector& v) {
   double m = 0;
@@ -277,15 +234,15 @@ std::vector<NamedProblem> real_and_random_problems() {
                            Rect{"rect/lp_share1b.mtx", true, 1e-11}, Rect{"rect/well1033.mtx", false, 1e-12},
                            Rect{"rect/illc1033.mtx", false, 1e-10}}) {
     Csc b = read(rect.file);
-    if (rect.transposed) b = tsupport::transpose(b);
-    Csc w = tsupport::random_lower_symmetric(b.m, 4.0 / static_cast<double>(b.m), rng);
+    if (rect.transposed) b = testkit::transpose(b);
+    Csc w = testkit::random_lower_symmetric(b.m, 4.0 / static_cast<double>(b.m), rng);
     all.push_back({rect.file, with_factor(std::move(w), std::move(b)), rect.tolerance});
   }
   struct Size {
     std::size_t n, k;
   };
   for (const Size& s : {Size{1, 1}, Size{6, 2}, Size{40, 13}, Size{300, 90}}) {
-    Csc w = tsupport::random_lower_symmetric(s.n, 0.1, rng);
+    Csc w = testkit::random_lower_symmetric(s.n, 0.1, rng);
     Csc b = random_constraints(s.n, s.k, 0.1, rng);
     all.push_back({"random " + std::to_string(s.n) + "x" + std::to_string(s.k),
                    with_factor(std::move(w), std::move(b)), 1e-13});
@@ -296,6 +253,14 @@ std::vector<NamedProblem> real_and_random_problems() {
 const std::vector<NamedProblem>& problems() {
   static const std::vector<NamedProblem> all = real_and_random_problems();
   return all;
+}
+
+const Problem& problem(const std::string& name) {
+  for (const NamedProblem& np : problems()) {
+    if (np.name == name) return np.problem;
+  }
+  ADD_FAILURE() << "no problem named " << name;
+  return problems().front().problem;
 }
 
 // The worked example: W = [2 1; 1 3], B = [1; 0], R = [1].
@@ -315,7 +280,7 @@ TEST(ConstrainedProduct, MatchesDenseOracle) {
   std::mt19937_64 rng(31);
   for (const NamedProblem& np : problems()) {
     const Problem& p = np.problem;
-    const Vector x = tsupport::random_vector(p.w.n, rng);
+    const Vector x = testkit::random_vector(p.w.n, rng);
     const Vector y = constrained(p, x);
     const Vector expected = oracle(p, x);
     ASSERT_EQ(y.size(), p.w.n) << np.name;
@@ -335,7 +300,7 @@ TEST(ConstrainedProduct, ResultIsOrthogonalToConstraintsAndOperatorIsSymmetric) 
   std::mt19937_64 rng(8);
   for (const NamedProblem& np : problems()) {
     const Problem& p = np.problem;
-    const Vector u = tsupport::random_vector(p.w.n, rng), v = tsupport::random_vector(p.w.n, rng);
+    const Vector u = testkit::random_vector(p.w.n, rng), v = testkit::random_vector(p.w.n, rng);
     const Vector au = constrained(p, u), av = constrained(p, v);
     const double scale = std::max(norm_inf_symmetric(p.w), 1.0);
 
@@ -361,7 +326,7 @@ TEST(ConstrainedProduct, VanishesOnTheSpanOfTheConstraints) {
   for (const char* pair : {"QAFIRO", "CVXQP1_S", "DUAL1"}) {
     const std::string base = std::string("qp/") + pair;
     const Problem p = with_factor(read(base + "_W.mtx"), read(base + "_B.mtx"));
-    const Vector a = tsupport::random_vector(p.b.n, rng);
+    const Vector a = testkit::random_vector(p.b.n, rng);
     Vector x(p.b.m, 0.0);  // x = B*a
     for (std::size_t j = 0; j < p.b.n; ++j)
       for (std::uint64_t q = p.b.jc[j]; q < p.b.jc[j + 1]; ++q) x[p.b.ir[q]] += p.b.re[q] * a[j];
@@ -373,7 +338,7 @@ TEST(ConstrainedProduct, VanishesOnTheSpanOfTheConstraints) {
 TEST(ConstrainedProduct, WithoutEffectiveConstraintsIsTheHalfStoredProduct) {
   std::mt19937_64 rng(12);
   const Csc w = read("sym/494_bus.mtx");
-  const Vector x = tsupport::random_vector(w.n, rng);
+  const Vector x = testkit::random_vector(w.n, rng);
   const Vector wx = halfstored(w, x);
   // k = 0: both projections copy their input, so y = W*x bit for bit.
   EXPECT_EQ(constrained({w, no_entries(w.n, 0), no_entries(0, 0)}, x), wx);
@@ -381,8 +346,8 @@ TEST(ConstrainedProduct, WithoutEffectiveConstraintsIsTheHalfStoredProduct) {
   // y = W*x whatever R holds, even a zero diagonal whose solves give NaN.
   EXPECT_EQ(constrained({w, no_entries(w.n, 3), diagonal({0.0, -2.0, 1e300})}, x), wx);
   // No stored entries in W: y = 0.
-  const Problem p = problems()[1].problem;
-  EXPECT_EQ(constrained({no_entries(p.w.n, p.w.n), p.b, p.r}, tsupport::random_vector(p.w.n, rng)),
+  const Problem& p = problem("CVXQP1_S");
+  EXPECT_EQ(constrained({no_entries(p.w.n, p.w.n), p.b, p.r}, testkit::random_vector(p.w.n, rng)),
             Vector(p.w.n, 0.0));
 }
 
@@ -403,8 +368,8 @@ TEST(ConstrainedProduct, ZeroOnDiagonalOfFactorGivesIeeeValues) {
 
 TEST(ConstrainedProduct, IgnoresSpareRoomSurplusOfXAndExtraArguments) {
   std::mt19937_64 rng(41);
-  const Problem& p = problems()[1].problem;  // CVXQP1_S
-  Vector x = tsupport::random_vector(p.w.n, rng);
+  const Problem& p = problem("CVXQP1_S");
+  Vector x = testkit::random_vector(p.w.n, rng);
   const Vector y = constrained(p, x);
   // Junk past the stored entries of W, B and R is never read.
   EXPECT_EQ(constrained(p, x, 9), y);
@@ -414,7 +379,7 @@ TEST(ConstrainedProduct, IgnoresSpareRoomSurplusOfXAndExtraArguments) {
   EXPECT_EQ(constrained(p, longer), y);
 
   standin::Array x_host = standin::make_dense(1, x.size(), x);  // a row works as well
-  standin::Array w = tsupport::to_host(p.w), b = tsupport::to_host(p.b), r = tsupport::to_host(p.r);
+  standin::Array w = testkit::to_host(p.w), b = testkit::to_host(p.b), r = testkit::to_host(p.r);
   standin::Array extra = standin::make_char("ignored");
   for (int nlhs : {0, 1}) {
     const standin::CallOutcome out =
@@ -424,58 +389,37 @@ TEST(ConstrainedProduct, IgnoresSpareRoomSurplusOfXAndExtraArguments) {
   }
 }
 
-// The result is fixed bit for bit by the order of operations: Bt*x column by
-// column (summed from 0, then added to the zeroed coefficient), the two
-// solves, the subtraction column by column, the half-stored product, and the
-// same projection again. Any reordering, fused multiply-add or wider
-// intermediate shows up here on inputs of mixed magnitude.
+// The result is fixed bit for bit by the order of operations: B'*x column by
+// column (each sum from 0), the two solves, the subtraction column by column,
+// the half-stored product, and the same projection again, as the kit's plain
+// loops do them. Any reordering, fused multiply-add or wider intermediate
+// shows up here on inputs of mixed magnitude.
 TEST(ConstrainedProduct, FollowsTheFixedOrderOfOperations) {
-  auto project = [](Csc& b, Csc& r, const Vector& in) {
-    const std::size_t k = b.n;
-    Vector c(k, 0.0), s(k), t(k), out(in.begin(), in.begin() + b.m);
-    for (std::size_t j = 0; j < k; ++j) {
-      double sum = 0.0;
-      for (std::uint64_t q = b.jc[j]; q < b.jc[j + 1]; ++q) sum = sum + in[b.ir[q]] * b.re[q];
-      c[j] = sum + c[j];
-    }
-    solve_upper_transposed(static_cast<std::int64_t>(k), tsupport::view_of(r), c.data(), s.data());
-    solve_upper(static_cast<std::int64_t>(k), tsupport::view_of(r), s.data(), t.data());
-    for (std::size_t j = 0; j < k; ++j)
-      for (std::uint64_t q = b.jc[j]; q < b.jc[j + 1]; ++q) out[b.ir[q]] = out[b.ir[q]] - t[j] * b.re[q];
-    return out;
-  };
   std::mt19937_64 rng(77);
-  for (std::size_t index : {1, 3, 7}) {  // CVXQP1_S, QSHARE1B, lp_share1b
-    Problem p = problems()[index].problem;
-    Vector x = tsupport::random_vector(p.w.n, rng);
+  for (const char* name : {"CVXQP1_S", "QSHARE1B", "rect/lp_share1b.mtx"}) {
+    const Problem& p = problem(name);
+    const SparseView b = testkit::view_of(p.b), r = testkit::view_of(p.r);
+    Vector x = testkit::random_vector(p.w.n, rng);
     for (std::size_t i = 0; i < x.size(); i += 3) x[i] *= 1e8;
-    const Vector u = project(p.b, p.r, x);
+    const Vector u = testkit::plain_constraint_projection(b, r, x.data());
     Vector q(p.w.n);
-    lower_symmetric_multiply(static_cast<std::int64_t>(p.w.n), tsupport::view_of(p.w), u.data(), q.data());
-    EXPECT_EQ(constrained(p, x), project(p.b, p.r, q)) << problems()[index].name;
+    testkit::plain_lower_symmetric_multiply(static_cast<std::int64_t>(p.w.n), testkit::view_of(p.w), u.data(),
+                                            q.data());
+    EXPECT_EQ(constrained(p, x), testkit::plain_constraint_projection(b, r, q.data())) << name;
   }
 }
 
 TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
-  std::vector<standin::Array> keep;
-  auto hold = [&keep](standin::Array a) {
-    keep.push_back(std::move(a));
-    return keep.back().get();
-  };
+  testkit::HeldArrays hold;
   const Problem p = small_problem();
   const mxArray* x = hold(standin::make_dense(2, 1, {1, 1}));
-  const mxArray* w = hold(tsupport::to_host(p.w));
-  const mxArray* b = hold(tsupport::to_host(p.b));
-  const mxArray* r = hold(tsupport::to_host(p.r));
+  const mxArray* w = hold(testkit::to_host(p.w));
+  const mxArray* b = hold(testkit::to_host(p.b));
+  const mxArray* r = hold(testkit::to_host(p.r));
   // Two constraint columns, for the factors that fail only on their diagonals.
-  const mxArray* b2 = hold(tsupport::to_host(make_csc(2, 2, {0, 1, 2}, {0, 1}, {1, 1})));
+  const mxArray* b2 = hold(testkit::to_host(make_csc(2, 2, {0, 1, 2}, {0, 1}, {1, 1})));
 
-  struct Case {
-    const char* what;
-    std::vector<const mxArray*> args;
-    const char* id;
-  };
-  const Case cases[] = {
+  expect_rejections(module(), "Tintora:constrained_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"three arguments", {x, w, b}, "wrongNumInputs"},
       {"x sparse", {w, w, b, r}, "invalidX"},
@@ -493,46 +437,36 @@ TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
       {"R dense", {x, w, b, hold(standin::make_dense(1, 1, {1}))}, "invalidR"},
       {"R complex", {x, w, b, hold(standin::make_sparse(1, 1, 1, true))}, "invalidR"},
       // kR > kB and kB > kR would overrun the scratch vectors.
-      {"R larger than k", {x, w, b, hold(tsupport::to_host(diagonal({1, 1})))}, "sizeMismatchR"},
+      {"R larger than k", {x, w, b, hold(testkit::to_host(diagonal({1, 1})))}, "sizeMismatchR"},
       {"R smaller than k", {x, w, b2, r}, "sizeMismatchR"},
       {"R not square", {x, w, b, hold(standin::make_sparse(1, 2, 1))}, "sizeMismatchR"},
-      {"R column empty", {x, w, b, hold(tsupport::to_host(no_entries(1, 1)))}, "missingDiagonal"},
+      {"R column empty", {x, w, b, hold(testkit::to_host(no_entries(1, 1)))}, "missingDiagonal"},
       {"R column ends above diagonal",
-       {x, w, b2, hold(tsupport::to_host(make_csc(2, 2, {0, 1, 2}, {0, 0}, {1, 1})))}, "missingDiagonal"},
+       {x, w, b2, hold(testkit::to_host(make_csc(2, 2, {0, 1, 2}, {0, 0}, {1, 1})))}, "missingDiagonal"},
       {"R lower triangular",
-       {x, w, b2, hold(tsupport::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {1, 1, 1})))}, "missingDiagonal"},
+       {x, w, b2, hold(testkit::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {1, 1, 1})))}, "missingDiagonal"},
       // Checked in position order: the first wrong argument is the one named.
       {"x and R both wrong", {w, w, b, hold(standin::make_dense(1, 1, {1}))}, "invalidX"},
       {"B and R both wrong", {x, w, hold(standin::make_dense(2, 1, {1, 0})), hold(standin::make_dense(1, 1, {1}))},
        "invalidB"},
-  };
-  for (const Case& c : cases) {
-    const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
-    EXPECT_FALSE(out.ok) << c.what;
-    EXPECT_EQ(out.error_id, std::string("Tintora:constrained_product:") + c.id) << c.what;
-    // The host names the function; the message names the argument.
-    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
-    EXPECT_EQ(out.scratch_blocks, 0u) << c.what;  // nothing was created before the check
-    EXPECT_EQ(out.stray_arrays, 0u) << c.what;
-    EXPECT_TRUE(out.arguments_unchanged) << c.what;
-  }
+  });
 }
 
 TEST(ConstrainedProduct, MessagesNameTheArgumentAndWhatCame) {
   const Problem p = small_problem();
   standin::Array x = standin::make_dense(2, 1, {1, 1});
-  standin::Array w = tsupport::to_host(p.w);
+  standin::Array w = testkit::to_host(p.w);
   // Three constraint columns; R's second column stops above its diagonal.
-  standin::Array b = tsupport::to_host(make_csc(2, 3, {0, 1, 2, 3}, {0, 1, 0}, {1, 1, 1}));
-  standin::Array r = tsupport::to_host(make_csc(3, 3, {0, 1, 2, 4}, {0, 0, 0, 2}, {1, 1, 1, 1}));
+  standin::Array b = testkit::to_host(make_csc(2, 3, {0, 1, 2, 3}, {0, 1, 0}, {1, 1, 1}));
+  standin::Array r = testkit::to_host(make_csc(3, 3, {0, 1, 2, 4}, {0, 0, 0, 2}, {1, 1, 1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), r.get()}).error_message,
             "R (argument 4) must end every column with its diagonal entry; "
             "column 2 ends in row 1.");
-  standin::Array empty_column = tsupport::to_host(make_csc(3, 3, {0, 1, 1, 2}, {0, 2}, {1, 1}));
+  standin::Array empty_column = testkit::to_host(make_csc(3, 3, {0, 1, 1, 2}, {0, 2}, {1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), empty_column.get()}).error_message,
             "R (argument 4) must end every column with its diagonal entry; "
             "column 2 stores no entries.");
-  standin::Array r_small = tsupport::to_host(diagonal({1, 1}));
+  standin::Array r_small = testkit::to_host(diagonal({1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get(), b.get(), r_small.get()}).error_message,
             "R (argument 4) must be 3-by-3 (k-by-k, k = columns of B); got size 2-by-2.");
   standin::Array dense_w = standin::make_dense(2, 2, {2, 1, 1, 3});

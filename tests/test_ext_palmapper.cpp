@@ -10,7 +10,6 @@
 #include <fstream>
 #include <limits>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,8 @@
 
 #include "host/standin_host.h"
 #include "modules/ext_palmapper/palette_map.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "tests/support/outcome_checks.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 const standin::ModuleFile& palmapper() {
-  static standin::ModuleFile module(tsupport::mex_path("ext_palmapper"));
+  static standin::ModuleFile module(testkit::mex_path("ext_palmapper"));
   return module;
 }
 
@@ -45,12 +45,7 @@ standin::Array integer_image(std::size_t m, std::size_t n, mxClassID cls, const 
 
 // A P-by-3 colour map from its rows.
 standin::Array colour_map(const std::vector<std::array<double, 3>>& rows) {
-  const std::size_t p = rows.size();
-  std::vector<double> v(3 * p);
-  for (std::size_t i = 0; i < p; ++i) {
-    for (int c = 0; c < 3; ++c) v[c * p + i] = rows[i][c];
-  }
-  return standin::make_dense(p, 3, v);
+  return standin::make_dense(rows.size(), 3, testkit::colour_map_columns(rows));
 }
 
 // A colour map whose intensities are bytes / 255: the expected output bytes
@@ -74,18 +69,13 @@ BytePalette random_palette(std::size_t p, std::mt19937_64& rng) {
 }
 
 // The result's bytes after checking it is M-by-N-by-3 uint8 and that the call
-// kept its scratch discipline: three tables, freed in allocation order.
+// kept its scratch discipline: every block freed, in allocation order.
 Bytes rgb_bytes(const standin::CallOutcome& out, std::size_t m, std::size_t n) {
-  EXPECT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
+  expect_clean_success(out);
   if (!out.ok) return {};
   const mxArray* rgb = out.results[0].get();
   EXPECT_EQ(mxGetClassID(rgb), mxUINT8_CLASS);
   EXPECT_EQ(standin::dimensions(rgb), (std::vector<std::size_t>{m, n, 3}));
-  EXPECT_EQ(out.scratch_blocks, 3u);
-  EXPECT_TRUE(out.freed_in_allocation_order());
-  EXPECT_EQ(out.leaked_blocks, 0u);
-  EXPECT_EQ(out.stray_arrays, 0u);
-  EXPECT_TRUE(out.arguments_unchanged);
   const auto* data = static_cast<const std::uint8_t*>(mxGetData(rgb));
   return Bytes(data, data + 3 * m * n);
 }
@@ -254,7 +244,7 @@ struct IndexedImage {
 // NAME.index.pgm (binary, row-major) and NAME.palette.csv (r,g,b bytes).
 IndexedImage read_indexed_image(const std::string& name) {
   IndexedImage img;
-  std::ifstream pgm(tsupport::testdata_path("images/" + name + ".index.pgm"), std::ios::binary);
+  std::ifstream pgm(testkit::testdata_path("images/" + name + ".index.pgm"), std::ios::binary);
   std::string magic;
   int maxval = 0;
   pgm >> magic >> img.cols >> img.rows >> maxval;
@@ -267,36 +257,12 @@ IndexedImage read_indexed_image(const std::string& name) {
   for (std::size_t i = 0; i < img.rows; ++i) {
     for (std::size_t j = 0; j < img.cols; ++j) img.index[j * img.rows + i] = row_major[i * img.cols + j];
   }
-  std::ifstream csv(tsupport::testdata_path("images/" + name + ".palette.csv"));
-  for (std::string line; std::getline(csv, line);) {
-    if (line.empty()) continue;
-    std::istringstream fields(line);
-    std::array<std::uint8_t, 3> c{};
-    for (auto& v : c) {
-      std::string f;
-      std::getline(fields, f, ',');
-      v = static_cast<std::uint8_t>(std::stoi(f));
-    }
-    img.palette.rgb.push_back(c);
+  // The palette file holds bytes, one colour a line.
+  for (const auto& c : testkit::read_colour_map(testkit::testdata_path("images/" + name + ".palette.csv"))) {
+    img.palette.rgb.push_back(
+        {static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]), static_cast<std::uint8_t>(c[2])});
   }
   return img;
-}
-
-std::vector<std::array<double, 3>> read_colour_map(const std::string& file) {
-  std::ifstream csv(tsupport::testdata_path("colormaps/" + file));
-  std::vector<std::array<double, 3>> rows;
-  for (std::string line; std::getline(csv, line);) {
-    if (line.empty()) continue;
-    std::istringstream fields(line);
-    std::array<double, 3> r{};
-    for (auto& v : r) {
-      std::string f;
-      std::getline(fields, f, ',');
-      v = std::stod(f);
-    }
-    rows.push_back(r);
-  }
-  return rows;
 }
 
 }  // namespace
@@ -329,7 +295,7 @@ TEST(Palmapper, PublishedColourMapsMatchExactRounding) {
   const IndexedImage img = read_indexed_image("objects");
   for (const char* file : {"mpl_viridis.csv", "mpl_twilight.csv", "octave_jet_10.csv",
                            "octave_lines_7.csv", "octave_prism_6.csv", "octave_cubehelix_256.csv"}) {
-    const auto rows = read_colour_map(file);
+    const auto rows = testkit::read_colour_map(testkit::testdata_path(std::string("colormaps/") + file));
     ASSERT_FALSE(rows.empty()) << file;
     const std::size_t p = rows.size(), count = img.index.size();
     std::vector<double> x(count);

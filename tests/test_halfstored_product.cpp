@@ -7,47 +7,35 @@
 #include <gtest/gtest.h>
 
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
+#include "tests/support/outcome_checks.h"
 
-using tsupport::Csc;
+using testkit::Csc;
+using testkit::make_csc;
 
 namespace {
 
 const standin::ModuleFile& module() {
-  static standin::ModuleFile file(tsupport::mex_path("halfstored_product"));
+  static standin::ModuleFile file(testkit::mex_path("halfstored_product"));
   return file;
 }
 
 // Calls the module on well-formed arguments and returns y, checking what
-// every successful call must do: one dense n-by-1 result, no scratch, no
-// stray arrays, arguments untouched.
+// every successful call must do: one dense n-by-1 result, no leak, no stray
+// arrays, arguments untouched.
 std::vector<double> product(const Csc& w, const std::vector<double>& x, std::size_t extra_room = 0) {
-  standin::Array x_host = standin::make_dense(x.size(), 1, x);
-  standin::Array w_host = tsupport::to_host(w, extra_room);
+  standin::Array x_host = testkit::column(x);
+  standin::Array w_host = testkit::to_host(w, extra_room);
   const standin::CallOutcome out = standin::call_module(module(), 1, {x_host.get(), w_host.get()});
-  EXPECT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
+  expect_clean_success(out);
   if (!out.ok) return {};
   const mxArray* y = out.results[0].get();
   EXPECT_FALSE(mxIsSparse(y));
   EXPECT_TRUE(mxIsDouble(y) && !mxIsComplex(y));
   EXPECT_EQ(standin::dimensions(y), (std::vector<std::size_t>{w.m, 1}));
-  EXPECT_EQ(out.scratch_blocks, 0u);
-  EXPECT_EQ(out.stray_arrays, 0u);
-  EXPECT_TRUE(out.arguments_unchanged);
   return standin::real_values(y);
-}
-
-using tsupport::make_csc;
-
-// Dense product in long double: an oracle whose own rounding is negligible.
-std::vector<double> dense_times(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {
-  std::vector<double> y(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    long double sum = 0;
-    for (std::size_t j = 0; j < n; ++j) sum += static_cast<long double>(a[j * n + i]) * x[j];
-    y[i] = static_cast<double>(sum);
-  }
-  return y;
 }
 
 // (|A| |x|)_i: the size of the terms behind y_i, which bounds its rounding.
@@ -68,10 +56,10 @@ TEST(HalfstoredProduct, WorkedExample) {
 TEST(HalfstoredProduct, ExactOnIntegerMatrix) {
   // Integer entries and integer x keep every partial sum exact, so the
   // dense product must agree bit for bit.
-  const Csc w = tsupport::read_matrix_market(tsupport::testdata_path("sym/Trefethen_500.mtx")).matrix;
+  const Csc w = testkit::test_matrix("sym/Trefethen_500.mtx");
   std::vector<double> x(w.n);
   for (std::size_t i = 0; i < w.n; ++i) x[i] = static_cast<double>(static_cast<int>(i % 11) - 5);
-  EXPECT_EQ(product(w, x), dense_times(tsupport::dense_symmetric_from_lower(w), w.n, x));
+  EXPECT_EQ(product(w, x), testkit::dense_product(testkit::dense_symmetric_from_lower(w), w.n, x));
 }
 
 TEST(HalfstoredProduct, MatchesDenseProductOfFullMatrix) {
@@ -79,15 +67,15 @@ TEST(HalfstoredProduct, MatchesDenseProductOfFullMatrix) {
   std::vector<Csc> matrices;
   for (const char* file : {"sym/LF10.mtx", "sym/bcsstk01.mtx", "sym/bcsstk02.mtx", "sym/mesh1e1.mtx",
                            "sym/494_bus.mtx", "sym/gr_30_30.mtx"}) {
-    matrices.push_back(tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix);
+    matrices.push_back(testkit::test_matrix(file));
   }
-  for (std::size_t n : {1, 9, 150}) matrices.push_back(tsupport::random_lower_symmetric(n, 0.08, rng));
+  for (std::size_t n : {1, 9, 150}) matrices.push_back(testkit::random_lower_symmetric(n, 0.08, rng));
 
   for (const Csc& w : matrices) {
-    const std::vector<double> x = tsupport::random_vector(w.n, rng);
-    const std::vector<double> full = tsupport::dense_symmetric_from_lower(w);
+    const std::vector<double> x = testkit::random_vector(w.n, rng);
+    const std::vector<double> full = testkit::dense_symmetric_from_lower(w);
     const std::vector<double> y = product(w, x);
-    const std::vector<double> expected = dense_times(full, w.n, x);
+    const std::vector<double> expected = testkit::dense_product(full, w.n, x);
     const std::vector<double> size = magnitude_product(full, w.n, x);
     ASSERT_EQ(y.size(), w.n);
     const double per_term = static_cast<double>(w.n) * std::numeric_limits<double>::epsilon();
@@ -116,8 +104,8 @@ TEST(HalfstoredProduct, EmptyAndOrderZero) {
 
 TEST(HalfstoredProduct, IgnoresSpareRoomAndSurplusOfX) {
   std::mt19937_64 rng(4);
-  const Csc w = tsupport::random_lower_symmetric(30, 0.2, rng);
-  std::vector<double> x = tsupport::random_vector(30, rng);
+  const Csc w = testkit::random_lower_symmetric(30, 0.2, rng);
+  std::vector<double> x = testkit::random_vector(30, rng);
   const std::vector<double> y = product(w, x);
   // Junk past the stored entries is never read.
   EXPECT_EQ(product(w, x, 17), y);
@@ -126,7 +114,7 @@ TEST(HalfstoredProduct, IgnoresSpareRoomAndSurplusOfX) {
   longer.push_back(std::numeric_limits<double>::quiet_NaN());
   EXPECT_EQ(product(w, longer), y);
   standin::Array row = standin::make_dense(1, 30, x);
-  standin::Array w_host = tsupport::to_host(w);
+  standin::Array w_host = testkit::to_host(w);
   const standin::CallOutcome out = standin::call_module(module(), 1, {row.get(), w_host.get()});
   ASSERT_TRUE(out.ok);
   EXPECT_EQ(standin::real_values(out.results[0].get()), y);
@@ -134,7 +122,7 @@ TEST(HalfstoredProduct, IgnoresSpareRoomAndSurplusOfX) {
 
 TEST(HalfstoredProduct, FillsSlotZeroWhateverIsAskedAndIgnoresExtraArguments) {
   standin::Array x = standin::make_dense(2, 1, {1, 1});
-  standin::Array w = tsupport::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}));
+  standin::Array w = testkit::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}));
   standin::Array extra = standin::make_char("ignored");
   for (int nlhs : {0, 1}) {
     const standin::CallOutcome out = standin::call_module(module(), nlhs, {x.get(), w.get(), extra.get()});
@@ -145,20 +133,11 @@ TEST(HalfstoredProduct, FillsSlotZeroWhateverIsAskedAndIgnoresExtraArguments) {
 
 TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
   const Csc good_w = make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3});
-  std::vector<standin::Array> keep;
-  auto hold = [&keep](standin::Array a) {
-    keep.push_back(std::move(a));
-    return keep.back().get();
-  };
+  testkit::HeldArrays hold;
   const mxArray* x = hold(standin::make_dense(2, 1, {1, 1}));
-  const mxArray* w = hold(tsupport::to_host(good_w));
+  const mxArray* w = hold(testkit::to_host(good_w));
 
-  struct Case {
-    const char* what;
-    std::vector<const mxArray*> args;
-    const char* id;
-  };
-  const Case cases[] = {
+  expect_rejections(module(), "Tintora:halfstored_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"one argument", {x}, "wrongNumInputs"},
       {"x sparse", {w, w}, "invalidX"},
@@ -173,22 +152,13 @@ TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
       {"x empty, n = 2", {hold(standin::make_dense(0, 0, {})), w}, "shortX"},
       // Checked in position order: x's kind comes before W's.
       {"x and W both wrong", {hold(standin::make_char("ab")), x}, "invalidX"},
-  };
-  for (const Case& c : cases) {
-    const standin::CallOutcome out = standin::call_module(module(), 1, c.args);
-    EXPECT_FALSE(out.ok) << c.what;
-    EXPECT_EQ(out.error_id, std::string("Tintora:halfstored_product:") + c.id) << c.what;
-    // The host names the function; the message names the argument.
-    EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << c.what << ": " << out.error_message;
-    EXPECT_EQ(out.stray_arrays, 0u) << c.what;  // nothing was created before the check
-    EXPECT_TRUE(out.arguments_unchanged) << c.what;
-  }
+  });
 }
 
 TEST(HalfstoredProduct, MessagesSayWhatWasExpectedAndWhatCame) {
   standin::Array x = standin::make_dense(1, 1, {1});
   standin::Array complex_w = standin::make_sparse(3, 3, 1, true);
-  standin::Array w = tsupport::to_host(make_csc(3, 3, {0, 1, 2, 3}, {0, 1, 2}, {1, 1, 1}));
+  standin::Array w = testkit::to_host(make_csc(3, 3, {0, 1, 2, 3}, {0, 1, 2}, {1, 1, 1}));
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), complex_w.get()}).error_message,
             "W (argument 2) must be a sparse real double matrix; "
             "got a sparse complex double array of size 3-by-3.");

@@ -9,7 +9,9 @@
 
 #include "host/builtin_functions.h"
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
 
 namespace {
 
@@ -115,11 +117,11 @@ TEST(StandinHost, ReportsModuleFaults) {
 }
 
 TEST(StandinHost, ArraysRoundTrip) {
-  tsupport::Csc a = tsupport::csc_from_triplets(3, 2, {{0, 0, 1, 0}, {2, 0, 2, 0}, {1, 1, 3, 0}}, false);
-  standin::Array host = tsupport::to_host(a, 4);
+  testkit::Csc a = testkit::csc_from_triplets(3, 2, {{0, 0, 1, 0}, {2, 0, 2, 0}, {1, 1, 3, 0}}, false);
+  standin::Array host = testkit::to_host(a, 4);
   EXPECT_TRUE(mxIsSparse(host.get()));
   EXPECT_EQ(mxGetNzmax_730(host.get()), 7u);
-  const tsupport::Csc back = tsupport::from_host(host.get());
+  const testkit::Csc back = testkit::from_host(host.get());
   EXPECT_EQ(back.jc, a.jc);
   EXPECT_EQ(back.ir, a.ir);
   EXPECT_EQ(back.re, a.re);
@@ -169,7 +171,7 @@ TEST(StandinHost, LibrariesLoadByDlopen) {
 // free when the outer call's arrays are released) and the outer call's
 // scope comes back for what it makes next.
 TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
-  const standin::ModuleFile unitarrays(tsupport::mex_path("unitarrays"));
+  const standin::ModuleFile unitarrays(testkit::mex_path("unitarrays"));
   for (const bool outer_fails : {false, true}) {
     SCOPED_TRACE(outer_fails ? "outer call fails" : "outer call succeeds");
     bool nested_running = false;

@@ -1,5 +1,5 @@
-// The optimised symmetric product against the plainest loop with the same
-// order of operations, bit for bit. Any reordering of an addition, a fused
+// The optimised kernels against the kit's plainest loops with the same order
+// of operations, bit for bit. Any reordering of an addition, a fused
 // multiply-add or a missed update shows up as a differing bit pattern.
 #include <cmath>
 #include <cstring>
@@ -8,41 +8,25 @@
 #include <gtest/gtest.h>
 
 #include "kernels/sparse_kernels.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/references.h"
+#include "testkit/sparse.h"
 
-using tsupport::Csc;
+using testkit::Csc;
 
 namespace {
 
-// Column by column: acc starts from what earlier columns scattered into y[i],
-// the diagonal (when it is the first entry) first, then every other entry
-// scatters into y[r] and gathers into acc, in storage order.
-std::vector<double> reference_product(const Csc& w, const std::vector<double>& x) {
-  std::vector<double> y(w.n, 0.0);
-  for (std::size_t i = 0; i < w.n; ++i) {
-    std::uint64_t p = w.jc[i];
-    double acc = y[i];
-    if (p < w.jc[i + 1] && w.ir[p] == i) {
-      acc = acc + x[i] * w.re[p];
-      ++p;
-    }
-    for (; p < w.jc[i + 1]; ++p) {
-      y[w.ir[p]] = y[w.ir[p]] + x[i] * w.re[p];
-      acc = acc + x[w.ir[p]] * w.re[p];
-    }
-    y[i] = acc;
-  }
-  return y;
-}
-
-void expect_same_bits(Csc w, const std::vector<double>& x, const std::string& what) {
-  const std::vector<double> expected = reference_product(w, x);
+void expect_same_bits(const Csc& w, const std::vector<double>& x, const std::string& what) {
+  std::vector<double> expected(w.n);
+  testkit::plain_lower_symmetric_multiply(static_cast<std::int64_t>(w.n), testkit::view_of(w), x.data(),
+                                          expected.data());
   // Both entry points: one overwrites whatever y holds, the other starts
   // from the zeros a fresh host array holds.
   std::vector<double> y(w.n, std::numeric_limits<double>::quiet_NaN());
-  lower_symmetric_multiply(static_cast<std::int64_t>(w.n), tsupport::view_of(w), x.data(), y.data());
+  lower_symmetric_multiply(static_cast<std::int64_t>(w.n), testkit::view_of(w), x.data(), y.data());
   std::vector<double> onto_zeros(w.n, 0.0);
-  lower_symmetric_multiply_into_zeros(static_cast<std::int64_t>(w.n), tsupport::view_of(w), x.data(),
+  lower_symmetric_multiply_into_zeros(static_cast<std::int64_t>(w.n), testkit::view_of(w), x.data(),
                                       onto_zeros.data());
   for (std::size_t i = 0; i < w.n; ++i) {
     ASSERT_EQ(std::memcmp(&y[i], &expected[i], sizeof(double)), 0)
@@ -56,12 +40,12 @@ void expect_same_bits(Csc w, const std::vector<double>& x, const std::string& wh
 // so every column length from 0 up to period-1 occurs, odd and even.
 Csc varying_columns(std::size_t n, std::size_t period, bool diagonal, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  std::vector<tsupport::Triplet> entries;
+  std::vector<testkit::Triplet> entries;
   for (std::size_t j = 0; j < n; ++j) {
     if (diagonal) entries.push_back({j, j, value(rng), 0.0});
     for (std::size_t k = 1; k <= j % period && j + k * 3 < n; ++k) entries.push_back({j + k * 3, j, value(rng), 0.0});
   }
-  return tsupport::csc_from_triplets(n, n, std::move(entries), false);
+  return testkit::csc_from_triplets(n, n, std::move(entries), false);
 }
 
 // Lower half of a 3-D 7-point stencil (each column: diagonal, rows i+1,
@@ -70,7 +54,7 @@ Csc varying_columns(std::size_t n, std::size_t period, bool diagonal, std::mt199
 // first starts above its diagonal, right after a column that reached it.
 Csc stencil_or_full_band(std::size_t nx, std::size_t ny, std::size_t nz, bool full, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  std::vector<tsupport::Triplet> entries;
+  std::vector<testkit::Triplet> entries;
   const std::size_t n = nx * ny * nz;
   for (std::size_t j = 0; j < n; ++j) {
     entries.push_back({j, j, value(rng), 0.0});
@@ -86,7 +70,7 @@ Csc stencil_or_full_band(std::size_t nx, std::size_t ny, std::size_t nz, bool fu
     if ((j / nx) % ny + 1 < ny) entries.push_back({j + nx, j, value(rng), 0.0});
     if (j / (nx * ny) + 1 < nz) entries.push_back({j + nx * ny, j, value(rng), 0.0});
   }
-  return tsupport::csc_from_triplets(n, n, std::move(entries), false);
+  return testkit::csc_from_triplets(n, n, std::move(entries), false);
 }
 
 }  // namespace
@@ -95,8 +79,8 @@ TEST(LowerSymmetricMultiplyOrder, RealMatricesBitForBit) {
   std::mt19937_64 rng(3);
   for (const char* file : {"sym/bcsstk16.mtx.gz", "sym/bcsstk02.mtx", "sym/494_bus.mtx", "sym/gr_30_30.mtx",
                            "sym/Trefethen_500.mtx", "sym/LF10.mtx"}) {
-    Csc w = tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix;
-    expect_same_bits(w, tsupport::random_vector(w.n, rng), file);
+    Csc w = testkit::test_matrix(file);
+    expect_same_bits(w, testkit::random_vector(w.n, rng), file);
   }
 }
 
@@ -104,18 +88,18 @@ TEST(LowerSymmetricMultiplyOrder, GeneratedPatternsBitForBit) {
   std::mt19937_64 rng(17);
   for (std::size_t n : {1, 2, 3, 10, 97, 400}) {
     for (double density : {0.01, 0.2, 0.9}) {
-      Csc w = tsupport::random_lower_symmetric(n, density, rng);
-      expect_same_bits(w, tsupport::random_vector(n, rng), "random n=" + std::to_string(n));
+      Csc w = testkit::random_lower_symmetric(n, density, rng);
+      expect_same_bits(w, testkit::random_vector(n, rng), "random n=" + std::to_string(n));
     }
   }
   for (bool diagonal : {true, false}) {
     Csc w = varying_columns(300, 9, diagonal, rng);
-    expect_same_bits(w, tsupport::random_vector(300, rng), diagonal ? "varying lengths" : "varying, no diagonal");
+    expect_same_bits(w, testkit::random_vector(300, rng), diagonal ? "varying lengths" : "varying, no diagonal");
   }
   Csc stencil = stencil_or_full_band(6, 5, 4, false, rng);
-  expect_same_bits(stencil, tsupport::random_vector(stencil.n, rng), "7-point stencil");
+  expect_same_bits(stencil, testkit::random_vector(stencil.n, rng), "7-point stencil");
   Csc band = stencil_or_full_band(41, 1, 1, true, rng);
-  expect_same_bits(band, tsupport::random_vector(band.n, rng), "band stored in both halves");
+  expect_same_bits(band, testkit::random_vector(band.n, rng), "band stored in both halves");
 }
 
 // Shapes outside the lower half follow the same order: a full symmetric
@@ -123,21 +107,21 @@ TEST(LowerSymmetricMultiplyOrder, GeneratedPatternsBitForBit) {
 // make every rounding and special case visible.
 TEST(LowerSymmetricMultiplyOrder, FullStorageAndSpecialValuesBitForBit) {
   std::mt19937_64 rng(29);
-  Csc lower = tsupport::random_lower_symmetric(120, 0.15, rng);
-  Csc full = tsupport::csc_from_triplets(120, 120, {}, false);
+  Csc lower = testkit::random_lower_symmetric(120, 0.15, rng);
+  Csc full = testkit::csc_from_triplets(120, 120, {}, false);
   {
-    std::vector<tsupport::Triplet> entries;
+    std::vector<testkit::Triplet> entries;
     for (std::size_t j = 0; j < lower.n; ++j) {
       for (std::uint64_t p = lower.jc[j]; p < lower.jc[j + 1]; ++p) {
         entries.push_back({lower.ir[p], j, lower.re[p], 0.0});
         if (lower.ir[p] != j) entries.push_back({j, lower.ir[p], lower.re[p], 0.0});
       }
     }
-    full = tsupport::csc_from_triplets(120, 120, std::move(entries), false);
+    full = testkit::csc_from_triplets(120, 120, std::move(entries), false);
   }
-  expect_same_bits(full, tsupport::random_vector(120, rng), "full storage");
+  expect_same_bits(full, testkit::random_vector(120, rng), "full storage");
 
-  std::vector<double> x = tsupport::random_vector(120, rng);
+  std::vector<double> x = testkit::random_vector(120, rng);
   x[3] = std::numeric_limits<double>::infinity();
   x[7] = std::numeric_limits<double>::quiet_NaN();
   x[11] = -0.0;
@@ -146,37 +130,34 @@ TEST(LowerSymmetricMultiplyOrder, FullStorageAndSpecialValuesBitForBit) {
   expect_same_bits(lower, x, "special values");
 }
 
-// Back substitution against its plainest loop, bit for bit: the optimised
-// loop reads ahead, which must change nothing but timing. Factors from the
-// upper halves of real and random matrices, so columns of every length occur.
-TEST(SolveUpperOrder, BitForBitWithThePlainLoop) {
-  auto plain = [](const Csc& r, const std::vector<double>& z) {
-    std::vector<double> w(z);
-    for (std::size_t c = r.n; c-- > 0;) {
-      const std::uint64_t last = r.jc[c + 1] - 1;
-      const double x = w[c] / r.re[last];
-      w[c] = x;
-      for (std::uint64_t p = r.jc[c]; p < last; ++p) w[r.ir[p]] = w[r.ir[p]] - x * r.re[p];
-    }
-    return w;
-  };
+// Both substitutions against their plainest loops, bit for bit: the
+// optimised back substitution reads ahead, which must change nothing but
+// timing. Factors from the upper halves of real and random matrices, so
+// columns of every length occur.
+TEST(TriangularSolveOrder, BitForBitWithThePlainLoops) {
   std::mt19937_64 rng(41);
   std::vector<std::pair<std::string, Csc>> factors;
   for (const char* file : {"sym/bcsstk02.mtx", "sym/494_bus.mtx", "sym/LF10.mtx"}) {
-    factors.emplace_back(file, tsupport::transpose(tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix));
+    factors.emplace_back(file, testkit::transpose(testkit::test_matrix(file)));
   }
   for (std::size_t k : {1, 2, 3, 50, 300}) {
     for (double density : {0.02, 0.3, 1.0}) {
-      factors.emplace_back("random k=" + std::to_string(k), tsupport::transpose(tsupport::random_lower_symmetric(k, density, rng)));
+      factors.emplace_back("random k=" + std::to_string(k), testkit::transpose(testkit::random_lower_symmetric(k, density, rng)));
     }
   }
-  for (auto& [what, r] : factors) {
-    const std::vector<double> z = tsupport::random_vector(r.n, rng);
-    std::vector<double> w(r.n, std::numeric_limits<double>::quiet_NaN());
-    solve_upper(static_cast<std::int64_t>(r.n), tsupport::view_of(r), z.data(), w.data());
-    const std::vector<double> expected = plain(r, z);
+  for (const auto& [what, r] : factors) {
+    const auto k = static_cast<std::int64_t>(r.n);
+    const SparseView view = testkit::view_of(r);
+    const std::vector<double> z = testkit::random_vector(r.n, rng);
+    std::vector<double> w(r.n, std::numeric_limits<double>::quiet_NaN()), expected(r.n);
+    solve_upper(k, view, z.data(), w.data());
+    testkit::plain_solve_upper(k, view, z.data(), expected.data());
+    std::vector<double> s(r.n, std::numeric_limits<double>::quiet_NaN()), expected_s(r.n);
+    solve_upper_transposed(k, view, z.data(), s.data());
+    testkit::plain_solve_upper_transposed(k, view, z.data(), expected_s.data());
     for (std::size_t i = 0; i < r.n; ++i) {
       ASSERT_EQ(std::memcmp(&w[i], &expected[i], sizeof(double)), 0) << what << ": row " << i;
+      ASSERT_EQ(std::memcmp(&s[i], &expected_s[i], sizeof(double)), 0) << what << " (transposed): row " << i;
     }
   }
 }

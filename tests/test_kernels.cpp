@@ -6,24 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "kernels/sparse_kernels.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
 
-using tsupport::Csc;
+using testkit::Csc;
+using testkit::make_csc;
 
 namespace {
 
-using tsupport::make_csc;
-
-std::vector<double> multiply(Csc w, const std::vector<double>& x) {
+std::vector<double> multiply(const Csc& w, const std::vector<double>& x) {
   std::vector<double> y(w.n, std::numeric_limits<double>::quiet_NaN());
-  lower_symmetric_multiply(static_cast<std::int64_t>(w.n), tsupport::view_of(w), x.data(), y.data());
-  return y;
-}
-
-std::vector<double> dense_times(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {
-  std::vector<double> y(n, 0.0);
-  for (std::size_t j = 0; j < n; ++j)
-    for (std::size_t i = 0; i < n; ++i) y[i] += a[j * n + i] * x[j];
+  lower_symmetric_multiply(static_cast<std::int64_t>(w.n), testkit::view_of(w), x.data(), y.data());
   return y;
 }
 
@@ -76,27 +70,27 @@ TEST(LowerSymmetricMultiply, NegativeZeroBecomesPositiveZero) {
 
 TEST(LowerSymmetricMultiply, ExactOnIntegerMatrix) {
   // Integer matrix and integer x: the dense product is exact, so equality is the oracle.
-  Csc w = tsupport::read_matrix_market(tsupport::testdata_path("sym/Trefethen_500.mtx")).matrix;
+  Csc w = testkit::test_matrix("sym/Trefethen_500.mtx");
   std::vector<double> x(w.n);
   for (std::size_t i = 0; i < w.n; ++i) x[i] = static_cast<double>(static_cast<int>(i % 7) - 3);
-  EXPECT_EQ(multiply(w, x), dense_times(tsupport::dense_symmetric_from_lower(w), w.n, x));
+  EXPECT_EQ(multiply(w, x), testkit::dense_product(testkit::dense_symmetric_from_lower(w), w.n, x));
 }
 
 TEST(LowerSymmetricMultiply, MatchesDenseProduct) {
   std::mt19937_64 rng(11);
   const char* files[] = {"sym/bcsstk01.mtx", "sym/494_bus.mtx", "sym/bcsstk02.mtx", "sym/gr_30_30.mtx"};
   for (const char* file : files) {
-    Csc w = tsupport::read_matrix_market(tsupport::testdata_path(file)).matrix;
-    const std::vector<double> x = tsupport::random_vector(w.n, rng);
-    const std::vector<double> dense = tsupport::dense_symmetric_from_lower(w);
-    const std::vector<double> y = multiply(w, x), expected = dense_times(dense, w.n, x);
+    Csc w = testkit::test_matrix(file);
+    const std::vector<double> x = testkit::random_vector(w.n, rng);
+    const std::vector<double> dense = testkit::dense_symmetric_from_lower(w);
+    const std::vector<double> y = multiply(w, x), expected = testkit::dense_product(dense, w.n, x);
     const double scale = max_abs(dense) * w.n * 1e-14;
     for (std::size_t i = 0; i < w.n; ++i) ASSERT_NEAR(y[i], expected[i], scale) << file << " row " << i;
   }
   for (std::size_t n : {1, 7, 60, 300}) {
-    Csc w = tsupport::random_lower_symmetric(n, 0.1, rng);
-    const std::vector<double> x = tsupport::random_vector(n, rng);
-    const std::vector<double> y = multiply(w, x), expected = dense_times(tsupport::dense_symmetric_from_lower(w), n, x);
+    Csc w = testkit::random_lower_symmetric(n, 0.1, rng);
+    const std::vector<double> x = testkit::random_vector(n, rng);
+    const std::vector<double> y = multiply(w, x), expected = testkit::dense_product(testkit::dense_symmetric_from_lower(w), n, x);
     for (std::size_t i = 0; i < n; ++i) ASSERT_NEAR(y[i], expected[i], 1e-12 * n) << "n " << n;
   }
 }
@@ -117,7 +111,7 @@ Csc small_r() { return make_csc(2, 2, {0, 1, 3}, {0, 0, 1}, {2, 1, 4}); }
 
 TEST(TriangularSolves, WorkedExample) {
   Csc r = small_r();
-  const SparseView view = tsupport::view_of(r);
+  const SparseView view = testkit::view_of(r);
   const double b[2] = {2, 9};
   double z[2], w[2];
   solve_upper_transposed(2, view, b, z);
@@ -139,7 +133,7 @@ TEST(TriangularSolves, OrderZeroTouchesNothing) {
 
 TEST(TriangularSolves, DiagonalFactorDividesOnce) {
   Csc r = make_csc(3, 3, {0, 1, 2, 3}, {0, 1, 2}, {2, -4, 0.5});
-  const SparseView view = tsupport::view_of(r);
+  const SparseView view = testkit::view_of(r);
   const double b[3] = {1, 2, 3};
   double z[3], w[3];
   solve_upper_transposed(3, view, b, z);
@@ -155,15 +149,15 @@ TEST(TriangularSolves, ZeroOrMissingDiagonalGivesIeeeValues) {
   double z[2];
   // Zero on the diagonal: IEEE division, no check.
   Csc zero = make_csc(1, 1, {0, 1}, {0}, {0});
-  solve_upper_transposed(1, tsupport::view_of(zero), b, z);
+  solve_upper_transposed(1, testkit::view_of(zero), b, z);
   EXPECT_TRUE(std::isinf(z[0]));
   // First column without any entry: divided by zero, never by an unset value.
   Csc first_missing = make_csc(2, 2, {0, 0, 1}, {1}, {3});
-  solve_upper_transposed(2, tsupport::view_of(first_missing), b, z);
+  solve_upper_transposed(2, testkit::view_of(first_missing), b, z);
   EXPECT_TRUE(std::isinf(z[0]));
   // A later column without its diagonal does not borrow an earlier column's.
   Csc later_missing = make_csc(2, 2, {0, 1, 2}, {0, 0}, {2, 1});
-  solve_upper_transposed(2, tsupport::view_of(later_missing), b, z);
+  solve_upper_transposed(2, testkit::view_of(later_missing), b, z);
   EXPECT_EQ(z[0], 0.5);
   EXPECT_TRUE(std::isinf(z[1]));
 }
@@ -172,15 +166,15 @@ TEST(TriangularSolves, ResidualsOnRandomFactors) {
   std::mt19937_64 rng(5);
   for (std::size_t k : {1, 5, 40, 200}) {
     // Upper triangle with a diagonal kept away from zero.
-    Csc r = tsupport::transpose(tsupport::random_lower_symmetric(k, 0.2, rng));
-    const std::vector<double> b = tsupport::random_vector(k, rng);
+    Csc r = testkit::transpose(testkit::random_lower_symmetric(k, 0.2, rng));
+    const std::vector<double> b = testkit::random_vector(k, rng);
     std::vector<double> z(k), w(k);
-    const SparseView view = tsupport::view_of(r);
+    const SparseView view = testkit::view_of(r);
     solve_upper_transposed(static_cast<std::int64_t>(k), view, b.data(), z.data());
     solve_upper(static_cast<std::int64_t>(k), view, z.data(), w.data());
     // Substitution is backward stable: each residual is small against the
     // sum of the magnitudes that formed it.
-    const std::vector<double> dense = tsupport::dense_real(r);
+    const std::vector<double> dense = testkit::dense_real(r);
     for (std::size_t i = 0; i < k; ++i) {
       double rt_z = 0, rt_z_size = 0, r_w = 0, r_w_size = 0;  // (R'z)[i] and (R w)[i]
       for (std::size_t j = 0; j < k; ++j) {

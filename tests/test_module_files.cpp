@@ -12,20 +12,10 @@
 #include <gtest/gtest.h>
 
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "tintora_modules.h"
 
 namespace {
-
-struct ModuleFacts {
-  const char* name;
-  unsigned int target_api;
-};
-
-const ModuleFacts kModules[] = {
-    {"constrained_product", 0x07300000u}, {"halfstored_product", 0x07300000u},
-    {"rowcol_rescale", 0x07300000u},      {"ext_palmapper", 0x07300000u},
-    {"unitarrays", 0u},
-};
 
 std::string run(const std::string& command) {
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -86,16 +76,16 @@ bool uses_any_of(const std::set<std::string>& imports, const std::set<std::strin
 }  // namespace
 
 TEST(ModuleFiles, ExportExactlyTheTwoEntryFunctions) {
-  for (const ModuleFacts& m : kModules) {
-    EXPECT_EQ(exported_symbols(tsupport::mex_path(m.name)),
+  for (const TintoraModule& m : kTintoraModules) {
+    EXPECT_EQ(exported_symbols(testkit::mex_path(m.name)),
               (std::set<std::string>{"mexFunction", "mexfilerequiredapiversion"}))
         << m.name;
   }
 }
 
 TEST(ModuleFiles, VersionReport) {
-  for (const ModuleFacts& m : kModules) {
-    standin::ModuleFile module(tsupport::mex_path(m.name));
+  for (const TintoraModule& m : kTintoraModules) {
+    standin::ModuleFile module(testkit::mex_path(m.name));
     const standin::VersionReport v = standin::read_version(module);
     EXPECT_EQ(v.release, 0x2017Bu) << m.name;
     EXPECT_EQ(v.target_api, m.target_api) << m.name;
@@ -116,17 +106,17 @@ TEST(ModuleFiles, NeedExactlyTheHostLibrariesTheyCall) {
   ASSERT_TRUE(mx_symbols.count("mxCreateDoubleMatrix_730"));
   ASSERT_TRUE(mex_symbols.count("mexCallMATLABWithObject"));
 
-  for (const ModuleFacts& m : kModules) {
-    const std::string path = tsupport::mex_path(m.name);
+  for (const TintoraModule& m : kTintoraModules) {
+    const std::string path = testkit::mex_path(m.name);
     const std::set<std::string> imports = dynamic_symbols(path, "--undefined-only");
     const std::set<std::string> needed = needed_libraries(path);
     EXPECT_EQ(needed.count("libmx.so") == 1, uses_any_of(imports, mx_symbols)) << m.name;
     EXPECT_EQ(needed.count("libmex.so") == 1, uses_any_of(imports, mex_symbols)) << m.name;
   }
 
-  const std::set<std::string> unitarrays = needed_libraries(tsupport::mex_path("unitarrays"));
+  const std::set<std::string> unitarrays = needed_libraries(testkit::mex_path("unitarrays"));
   EXPECT_TRUE(unitarrays.count("libmex.so"));
   EXPECT_FALSE(unitarrays.count("libmx.so"));
-  EXPECT_TRUE(dynamic_symbols(tsupport::mex_path("unitarrays"), "--undefined-only")
+  EXPECT_TRUE(dynamic_symbols(testkit::mex_path("unitarrays"), "--undefined-only")
                   .count("mexCallMATLABWithObject"));
 }

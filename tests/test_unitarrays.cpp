@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,21 +11,18 @@
 
 #include "host/builtin_functions.h"
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
 
 namespace {
 
 using standin::Array;
+using testkit::arrays;
+using testkit::pointers;
 
 const standin::ModuleFile& unitarrays() {
-  static standin::ModuleFile module(tsupport::mex_path("unitarrays"));
+  static standin::ModuleFile module(testkit::mex_path("unitarrays"));
   return module;
-}
-
-std::vector<const mxArray*> pointers(const std::vector<Array>& args) {
-  std::vector<const mxArray*> out;
-  for (const Array& a : args) out.push_back(a.get());
-  return out;
 }
 
 Array scalar_of(mxClassID class_id, double value) {
@@ -102,7 +98,7 @@ bool all_ones(const mxArray* a) {
 
 struct OnesCase {
   const char* what;
-  std::function<std::vector<Array>()> args;
+  std::vector<Array> args;
   std::vector<std::size_t> dims;  // expected, when it succeeds
   mxClassID class_id;
   const char* error_id;  // expected identifier, or null
@@ -112,62 +108,62 @@ TEST(HostOnes, SizesClassesAndRejections) {
   const double nan = std::nan("");
   const double inf = HUGE_VAL;
   const OnesCase cases[] = {
-      {"no argument", [] { return std::vector<Array>{}; }, {1, 1}, mxDOUBLE_CLASS, nullptr},
-      {"one size", [] { std::vector<Array> a; a.push_back(num(4)); return a; }, {4, 4}, mxDOUBLE_CLASS, nullptr},
-      {"two sizes", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(3)); return a; }, {2, 3}, mxDOUBLE_CLASS, nullptr},
-      {"three sizes", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(3)); a.push_back(num(4)); return a; }, {2, 3, 4}, mxDOUBLE_CLASS, nullptr},
-      {"trailing singletons dropped", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(3)); a.push_back(num(1)); a.push_back(num(1)); return a; }, {2, 3}, mxDOUBLE_CLASS, nullptr},
-      {"inner singleton kept", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(1)); a.push_back(num(3)); return a; }, {2, 1, 3}, mxDOUBLE_CLASS, nullptr},
-      {"size vector", [] { std::vector<Array> a; a.push_back(row({3, 2, 2})); return a; }, {3, 2, 2}, mxDOUBLE_CLASS, nullptr},
-      {"one-element size vector", [] { std::vector<Array> a; a.push_back(row({3})); return a; }, {3, 3}, mxDOUBLE_CLASS, nullptr},
-      {"empty size vector", [] { std::vector<Array> a; a.push_back(standin::make_dense(0, 0, {})); return a; }, {0, 0}, mxDOUBLE_CLASS, nullptr},
-      {"zero size", [] { std::vector<Array> a; a.push_back(num(0)); a.push_back(num(5)); return a; }, {0, 5}, mxDOUBLE_CLASS, nullptr},
-      {"negative counts as 0", [] { std::vector<Array> a; a.push_back(num(-3)); a.push_back(num(2)); return a; }, {0, 2}, mxDOUBLE_CLASS, nullptr},
-      {"negative n", [] { std::vector<Array> a; a.push_back(num(-1)); return a; }, {0, 0}, mxDOUBLE_CLASS, nullptr},
-      {"negative in vector", [] { std::vector<Array> a; a.push_back(row({2, -7})); return a; }, {2, 0}, mxDOUBLE_CLASS, nullptr},
-      {"integer-class sizes", [] { std::vector<Array> a; a.push_back(scalar_of(mxINT32_CLASS, 2)); a.push_back(scalar_of(mxUINT8_CLASS, 3)); return a; }, {2, 3}, mxDOUBLE_CLASS, nullptr},
-      {"negative int8 size", [] { std::vector<Array> a; a.push_back(scalar_of(mxINT8_CLASS, -4)); a.push_back(num(3)); return a; }, {0, 3}, mxDOUBLE_CLASS, nullptr},
-      {"single and logical sizes", [] { std::vector<Array> a; a.push_back(scalar_of(mxSINGLE_CLASS, 2)); a.push_back(scalar_of(mxLOGICAL_CLASS, 1)); return a; }, {2, 1}, mxDOUBLE_CLASS, nullptr},
-      {"class only", [] { std::vector<Array> a; a.push_back(str("single")); return a; }, {1, 1}, mxSINGLE_CLASS, nullptr},
-      {"double", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("double")); return a; }, {2, 2}, mxDOUBLE_CLASS, nullptr},
-      {"single", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(3)); a.push_back(str("single")); return a; }, {2, 3}, mxSINGLE_CLASS, nullptr},
-      {"int8", [] { std::vector<Array> a; a.push_back(num(3)); a.push_back(str("int8")); return a; }, {3, 3}, mxINT8_CLASS, nullptr},
-      {"uint8", [] { std::vector<Array> a; a.push_back(row({2, 5})); a.push_back(str("uint8")); return a; }, {2, 5}, mxUINT8_CLASS, nullptr},
-      {"int16", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("int16")); return a; }, {2, 2}, mxINT16_CLASS, nullptr},
-      {"uint16", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("uint16")); return a; }, {2, 2}, mxUINT16_CLASS, nullptr},
-      {"int32", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("int32")); return a; }, {2, 2}, mxINT32_CLASS, nullptr},
-      {"uint32", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("uint32")); return a; }, {2, 2}, mxUINT32_CLASS, nullptr},
-      {"int64", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("int64")); return a; }, {2, 2}, mxINT64_CLASS, nullptr},
-      {"uint64", [] { std::vector<Array> a; a.push_back(num(1)); a.push_back(num(3)); a.push_back(str("uint64")); return a; }, {1, 3}, mxUINT64_CLASS, nullptr},
-      {"logical", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("logical")); return a; }, {2, 2}, mxLOGICAL_CLASS, nullptr},
-      {"empty of a class", [] { std::vector<Array> a; a.push_back(num(0)); a.push_back(str("int16")); return a; }, {0, 0}, mxINT16_CLASS, nullptr},
+      {"no argument", arrays(), {1, 1}, mxDOUBLE_CLASS, nullptr},
+      {"one size", arrays(num(4)), {4, 4}, mxDOUBLE_CLASS, nullptr},
+      {"two sizes", arrays(num(2), num(3)), {2, 3}, mxDOUBLE_CLASS, nullptr},
+      {"three sizes", arrays(num(2), num(3), num(4)), {2, 3, 4}, mxDOUBLE_CLASS, nullptr},
+      {"trailing singletons dropped", arrays(num(2), num(3), num(1), num(1)), {2, 3}, mxDOUBLE_CLASS, nullptr},
+      {"inner singleton kept", arrays(num(2), num(1), num(3)), {2, 1, 3}, mxDOUBLE_CLASS, nullptr},
+      {"size vector", arrays(row({3, 2, 2})), {3, 2, 2}, mxDOUBLE_CLASS, nullptr},
+      {"one-element size vector", arrays(row({3})), {3, 3}, mxDOUBLE_CLASS, nullptr},
+      {"empty size vector", arrays(standin::make_dense(0, 0, {})), {0, 0}, mxDOUBLE_CLASS, nullptr},
+      {"zero size", arrays(num(0), num(5)), {0, 5}, mxDOUBLE_CLASS, nullptr},
+      {"negative counts as 0", arrays(num(-3), num(2)), {0, 2}, mxDOUBLE_CLASS, nullptr},
+      {"negative n", arrays(num(-1)), {0, 0}, mxDOUBLE_CLASS, nullptr},
+      {"negative in vector", arrays(row({2, -7})), {2, 0}, mxDOUBLE_CLASS, nullptr},
+      {"integer-class sizes", arrays(scalar_of(mxINT32_CLASS, 2), scalar_of(mxUINT8_CLASS, 3)), {2, 3}, mxDOUBLE_CLASS, nullptr},
+      {"negative int8 size", arrays(scalar_of(mxINT8_CLASS, -4), num(3)), {0, 3}, mxDOUBLE_CLASS, nullptr},
+      {"single and logical sizes", arrays(scalar_of(mxSINGLE_CLASS, 2), scalar_of(mxLOGICAL_CLASS, 1)), {2, 1}, mxDOUBLE_CLASS, nullptr},
+      {"class only", arrays(str("single")), {1, 1}, mxSINGLE_CLASS, nullptr},
+      {"double", arrays(num(2), str("double")), {2, 2}, mxDOUBLE_CLASS, nullptr},
+      {"single", arrays(num(2), num(3), str("single")), {2, 3}, mxSINGLE_CLASS, nullptr},
+      {"int8", arrays(num(3), str("int8")), {3, 3}, mxINT8_CLASS, nullptr},
+      {"uint8", arrays(row({2, 5}), str("uint8")), {2, 5}, mxUINT8_CLASS, nullptr},
+      {"int16", arrays(num(2), str("int16")), {2, 2}, mxINT16_CLASS, nullptr},
+      {"uint16", arrays(num(2), str("uint16")), {2, 2}, mxUINT16_CLASS, nullptr},
+      {"int32", arrays(num(2), str("int32")), {2, 2}, mxINT32_CLASS, nullptr},
+      {"uint32", arrays(num(2), str("uint32")), {2, 2}, mxUINT32_CLASS, nullptr},
+      {"int64", arrays(num(2), str("int64")), {2, 2}, mxINT64_CLASS, nullptr},
+      {"uint64", arrays(num(1), num(3), str("uint64")), {1, 3}, mxUINT64_CLASS, nullptr},
+      {"logical", arrays(num(2), str("logical")), {2, 2}, mxLOGICAL_CLASS, nullptr},
+      {"empty of a class", arrays(num(0), str("int16")), {0, 0}, mxINT16_CLASS, nullptr},
 
-      {"fractional size", [] { std::vector<Array> a; a.push_back(num(2.5)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
-      {"negative fraction", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(-0.5)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
-      {"fraction in vector", [] { std::vector<Array> a; a.push_back(row({2, 1.5})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
-      {"NaN", [nan] { std::vector<Array> a; a.push_back(num(nan)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
-      {"NaN single", [nan] { std::vector<Array> a; a.push_back(num(1)); a.push_back(scalar_of(mxSINGLE_CLASS, nan)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
-      {"Inf", [inf] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(inf)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
-      {"-Inf", [inf] { std::vector<Array> a; a.push_back(row({-inf, 2})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
-      {"complex", [] { std::vector<Array> a; a.push_back(standin::make_dense(1, 1, {2}, {1})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
-      {"complex, zero imaginary part", [] { std::vector<Array> a; a.push_back(standin::make_dense(1, 1, {2}, {0})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
-      {"sparse", [] { std::vector<Array> a; a.push_back(standin::make_sparse_csc(1, 1, {0, 1}, {0}, {2})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:sparseSize"},
-      {"char as size", [] { std::vector<Array> a; a.push_back(str("a")); a.push_back(num(2)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
-      {"two class names", [] { std::vector<Array> a; a.push_back(str("double")); a.push_back(str("double")); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
-      {"unknown class", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("quad")); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
-      {"class names are exact", [] { std::vector<Array> a; a.push_back(str("Double")); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
-      {"empty class name", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(str("")); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
-      {"vector among sizes", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(row({3, 4})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
-      {"empty among sizes", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(standin::make_dense(0, 0, {})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
-      {"column size vector", [] { std::vector<Array> a; a.push_back(standin::make_dense(2, 1, {2, 3})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
-      {"matrix size vector", [] { std::vector<Array> a; a.push_back(standin::make_dense(2, 2, {2, 3, 4, 5})); return a; }, {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
-      {"beyond any size", [] { std::vector<Array> a; a.push_back(num(1e30)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
-      {"element count overflows", [] { std::vector<Array> a; a.push_back(num(4294967296.0)); a.push_back(num(4294967296.0)); return a; }, {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
-      {"byte count overflows", [] { std::vector<Array> a; a.push_back(scalar_of(mxUINT64_CLASS, 4611686018427387904.0)); a.push_back(str("double")); return a; }, {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
+      {"fractional size", arrays(num(2.5)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"negative fraction", arrays(num(2), num(-0.5)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"fraction in vector", arrays(row({2, 1.5})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"NaN", arrays(num(nan)), {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
+      {"NaN single", arrays(num(1), scalar_of(mxSINGLE_CLASS, nan)), {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
+      {"Inf", arrays(num(2), num(inf)), {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
+      {"-Inf", arrays(row({-inf, 2})), {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
+      {"complex", arrays(standin::make_dense(1, 1, {2}, {1})), {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
+      {"complex, zero imaginary part", arrays(standin::make_dense(1, 1, {2}, {0})), {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
+      {"sparse", arrays(standin::make_sparse_csc(1, 1, {0, 1}, {0}, {2})), {}, mxDOUBLE_CLASS, "Tintora:ones:sparseSize"},
+      {"char as size", arrays(str("a"), num(2)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
+      {"two class names", arrays(str("double"), str("double")), {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
+      {"unknown class", arrays(num(2), str("quad")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
+      {"class names are exact", arrays(str("Double")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
+      {"empty class name", arrays(num(2), str("")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
+      {"vector among sizes", arrays(num(2), row({3, 4})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
+      {"empty among sizes", arrays(num(2), standin::make_dense(0, 0, {})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
+      {"column size vector", arrays(standin::make_dense(2, 1, {2, 3})), {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
+      {"matrix size vector", arrays(standin::make_dense(2, 2, {2, 3, 4, 5})), {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
+      {"beyond any size", arrays(num(1e30)), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
+      {"element count overflows", arrays(num(4294967296.0), num(4294967296.0)), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
+      {"byte count overflows", arrays(scalar_of(mxUINT64_CLASS, 4611686018427387904.0), str("double")), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
   };
   for (const OnesCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<Array> args = c.args();
+    const std::vector<Array>& args = c.args;
     if (c.error_id) {
       EXPECT_EQ(error_of(args), c.error_id);
       continue;
@@ -183,9 +179,7 @@ TEST(HostOnes, SizesClassesAndRejections) {
 }
 
 TEST(HostOnes, MessagesNameTheArgument) {
-  std::vector<Array> args;
-  args.push_back(num(2));
-  args.push_back(num(2.5));
+  const std::vector<Array> args = arrays(num(2), num(2.5));
   try {
     direct_ones(args);
     ADD_FAILURE() << "no error";
@@ -197,8 +191,7 @@ TEST(HostOnes, MessagesNameTheArgument) {
 
 TEST(HostOnes, AboveTheAllocationLimitIsOutOfMemory) {
   const AllocationLimit limit(1 << 20);
-  std::vector<Array> args;
-  args.push_back(num(1024));
+  std::vector<Array> args = arrays(num(1024));
   EXPECT_EQ(error_of(args), "Tintora:host:outOfMemory");  // 8 MiB of doubles
   args.push_back(str("uint8"));                          // 1 MiB of bytes fits exactly
   EXPECT_EQ(error_of(args), "");
@@ -207,8 +200,7 @@ TEST(HostOnes, AboveTheAllocationLimitIsOutOfMemory) {
 // ---- The module --------------------------------------------------------------
 
 TEST(Unitarrays, ZeroResultsCallNothing) {
-  std::vector<Array> args;
-  args.push_back(num(2));
+  const std::vector<Array> args = arrays(num(2));
   const standin::CallOutcome out = standin::call_module(unitarrays(), 0, pointers(args));
   ASSERT_TRUE(out.ok) << out.error_message;
   EXPECT_TRUE(out.host_calls.empty());
@@ -220,17 +212,17 @@ TEST(Unitarrays, ZeroResultsCallNothing) {
 TEST(Unitarrays, EachResultIsItsOwnArrayOfWhatOnesGives) {
   struct Case {
     const char* what;
-    std::function<std::vector<Array>()> args;
+    std::vector<Array> args;
   };
   const Case cases[] = {
-      {"no arguments", [] { return std::vector<Array>{}; }},
-      {"(2, 3)", [] { std::vector<Array> a; a.push_back(num(2)); a.push_back(num(3)); return a; }},
-      {"size vector", [] { std::vector<Array> a; a.push_back(row({2, 1, 3})); return a; }},
-      {"class name", [] { std::vector<Array> a; a.push_back(num(3)); a.push_back(num(2)); a.push_back(str("uint16")); return a; }},
+      {"no arguments", arrays()},
+      {"(2, 3)", arrays(num(2), num(3))},
+      {"size vector", arrays(row({2, 1, 3}))},
+      {"class name", arrays(num(3), num(2), str("uint16"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<Array> args = c.args();
+    const std::vector<Array>& args = c.args;
     const Array expected = direct_ones(args);
     for (int nlhs : {1, 3}) {
       const standin::CallOutcome out = standin::call_module(unitarrays(), nlhs, pointers(args));
@@ -249,8 +241,7 @@ TEST(Unitarrays, EachResultIsItsOwnArrayOfWhatOnesGives) {
 }
 
 TEST(Unitarrays, ResultsAreIndependent) {
-  std::vector<Array> args;
-  args.push_back(num(2));
+  const std::vector<Array> args = arrays(num(2));
   const standin::CallOutcome out = standin::call_module(unitarrays(), 2, pointers(args));
   ASSERT_TRUE(out.ok) << out.error_message;
   mxGetPr(out.results[0].get())[0] = 7.0;
@@ -258,9 +249,7 @@ TEST(Unitarrays, ResultsAreIndependent) {
 }
 
 TEST(Unitarrays, ErrorFromOnesEndsTheCallWithItsIdentifier) {
-  std::vector<Array> args;
-  args.push_back(num(2));
-  args.push_back(num(2.5));
+  const std::vector<Array> args = arrays(num(2), num(2.5));
   const standin::CallOutcome out = standin::call_module(unitarrays(), 3, pointers(args));
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.error_id, "Tintora:ones:nonIntegerSize");
@@ -282,8 +271,7 @@ TEST(Unitarrays, LateErrorReleasesEarlierResults) {
     if (++calls == 3) standin::raise("Tintora:ones:injected", "third call fails");
     real(nlhs, plhs, nrhs, prhs);
   });
-  std::vector<Array> args;
-  args.push_back(num(3));
+  const std::vector<Array> args = arrays(num(3));
   const standin::CallOutcome out = standin::call_module(unitarrays(), 4, pointers(args));
   standin::register_host_function("ones", real);
 

@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "host/standin_host.h"
+#include "tintora_modules.h"
 
 namespace {
-
-const char* const kModules[] = {"constrained_product", "halfstored_product", "rowcol_rescale",
-                                "ext_palmapper", "unitarrays"};
 
 std::string module_path(const char* name) { return std::string(TINTORA_MEX_DIR) + "/" + name + ".mexa64"; }
 
@@ -30,10 +28,10 @@ void print_values(const char* label, const std::vector<double>& values) {
 
 int main() {
   std::printf("Module files in %s\n", TINTORA_MEX_DIR);
-  for (const char* name : kModules) {
-    standin::ModuleFile module(module_path(name));
+  for (const TintoraModule& m : kTintoraModules) {
+    standin::ModuleFile module(module_path(m.name));
     const standin::VersionReport v = standin::read_version(module);
-    std::printf("  %-20s release 0x%X, interface 0x%08X\n", name, v.release, v.target_api);
+    std::printf("  %-20s release 0x%X, interface 0x%08X\n", m.name, v.release, v.target_api);
   }
 
   // W = [2 1; 1 3] by its lower half, x = (1, 1).

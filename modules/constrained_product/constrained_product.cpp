@@ -8,13 +8,13 @@
 #include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/view_sparse.h"
+#include "frame/sparse_view.h"
 #include "kernels/sparse_kernels.h"
 #include "modules/constrained_product/constraint_projection.h"
 
 namespace {
 
-enum Argument { kX, kW, kB, kR, kArgumentsRead };
+enum Argument { kX, kW, kB, kR, kArgumentCount };
 enum Result { kY };
 
 // Column j of R must end with its diagonal entry: the back solve divides by
@@ -40,7 +40,7 @@ std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t 
 // extra arguments or the number of requested results.
 // Messages name the argument and what came; the host names the function.
 void check_arguments(int nrhs, const mxArray* prhs[]) {
-  if (nrhs < kArgumentsRead)
+  if (nrhs < kArgumentCount)
     raise_error("Tintora:constrained_product:wrongNumInputs",
                 "Expected 4 arguments (x, W, B, R); got %d.", nrhs);
   const mxArray* x = prhs[kX];

@@ -7,8 +7,7 @@
 
 // Two passes over B: a dot product per column for B'*in, then an axpy per
 // column to subtract B*t. B'*in is complete before out is written, so out
-// may be in itself. Each column's dot product is summed from 0 and only
-// then added to the zeroed c[j], which fixes the sign of a zero result.
+// may be in itself.
 void apply_constraint_projection(const SparseView& B, const SparseView& R, const double* in, double* out,
                                  double* c, double* s, double* t) {
   const std::int64_t n = B.rows;
@@ -17,12 +16,11 @@ void apply_constraint_projection(const SparseView& B, const SparseView& R, const
   const std::uint64_t* ir = B.row_indices;
   const double* v = B.values;
 
-  for (std::int64_t j = 0; j < k; ++j) c[j] = 0.0;
   for (std::int64_t j = 0; j < k; ++j) {
     double sum = 0.0;
     const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
     for (std::int64_t p = static_cast<std::int64_t>(jc[j]); p < end; ++p) sum = sum + in[ir[p]] * v[p];
-    c[j] = sum + c[j];
+    c[j] = sum;
   }
 
   solve_upper_transposed(R.rows, R, c, s);

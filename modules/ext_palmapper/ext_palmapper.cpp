@@ -10,8 +10,8 @@
 
 namespace {
 
-enum ArgumentSlot { kIndexImage, kColourMap, kArgumentCount };
-enum ResultSlot { kRgbImage };
+enum Argument { kIndexImage, kColourMap, kArgumentCount };
+enum Result { kRgbImage };
 
 // In this order: the first failure is the one reported.
 void check_arguments(int nrhs, const mxArray* prhs[]) {

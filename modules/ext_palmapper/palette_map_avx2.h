@@ -35,8 +35,8 @@ constexpr std::int64_t kLargestByteTable = 256;   // colours reachable from a by
 
 // X is read this many bytes ahead with software prefetches. One pass over X
 // writes three planes besides, and the hardware prefetcher alone keeps too
-// few lines of X in flight: with the hint every double and uint16 path runs
-// 15-30% faster on large images, the byte path up to 10%.
+// few lines of X in flight: on large images the hint speeds up every path,
+// the double and uint16 ones most (bench/RESULTS.md keeps the figures).
 constexpr std::int64_t kPrefetchAhead = 8192;
 
 inline void prefetch_ahead(const void* p) {
@@ -199,8 +199,7 @@ TINTORA_AVX2 inline __m128i four_double_colours(const double* x, __m256d top) {
 }
 
 // Zero-based colours of n double indices, as bytes (P <= 256).
-TINTORA_AVX2 inline void double_colours_as_bytes(const double* x, std::int64_t n,
-                                                 std::int64_t count, std::uint8_t* k) {
+TINTORA_AVX2 inline void colours_of(const double* x, std::int64_t n, std::int64_t count, std::uint8_t* k) {
   const __m256d top = _mm256_set1_pd(static_cast<double>(count));
   std::int64_t e = 0;
   for (; e + 16 <= n; e += 16) {
@@ -214,8 +213,7 @@ TINTORA_AVX2 inline void double_colours_as_bytes(const double* x, std::int64_t n
 }
 
 // Zero-based colours of n double indices, as 32-bit integers (P < 2^31).
-TINTORA_AVX2 inline void double_colours_as_words(const double* x, std::int64_t n,
-                                                 std::int64_t count, std::uint32_t* k) {
+TINTORA_AVX2 inline void colours_of(const double* x, std::int64_t n, std::int64_t count, std::uint32_t* k) {
   const __m256d top = _mm256_set1_pd(static_cast<double>(count));
   std::int64_t e = 0;
   for (; e + 8 <= n; e += 8) {
@@ -230,8 +228,8 @@ TINTORA_AVX2 inline void double_colours_as_words(const double* x, std::int64_t n
 }
 
 // Zero-based colours of n uint16 indices, as bytes (P <= 256).
-TINTORA_AVX2 inline void uint16_colours_as_bytes(const std::uint16_t* x, std::int64_t n,
-                                                 std::int64_t count, std::uint8_t* k) {
+TINTORA_AVX2 inline void colours_of(const std::uint16_t* x, std::int64_t n, std::int64_t count,
+                                    std::uint8_t* k) {
   const __m256i last = _mm256_set1_epi16(static_cast<short>(count - 1));
   std::int64_t e = 0;
   for (; e + 32 <= n; e += 32) {
@@ -246,8 +244,8 @@ TINTORA_AVX2 inline void uint16_colours_as_bytes(const std::uint16_t* x, std::in
 }
 
 // Zero-based colours of n uint16 indices, as 16-bit integers (any P).
-TINTORA_AVX2 inline void uint16_colours_as_halfwords(const std::uint16_t* x, std::int64_t n,
-                                                     std::int64_t count, std::uint16_t* k) {
+TINTORA_AVX2 inline void colours_of(const std::uint16_t* x, std::int64_t n, std::int64_t count,
+                                    std::uint16_t* k) {
   const std::int64_t last = std::min<std::int64_t>(count - 1, 65535);
   const __m256i top = _mm256_set1_epi16(static_cast<short>(last));
   std::int64_t e = 0;
@@ -259,8 +257,29 @@ TINTORA_AVX2 inline void uint16_colours_as_halfwords(const std::uint16_t* x, std
   for (; e < n; ++e) k[e] = static_cast<std::uint16_t>(colour_of_integer(x[e], count));
 }
 
+// The lookup of a block of colours: bytes through the byte lookup, wider
+// colours through the tables themselves.
+TINTORA_AVX2 inline void look_up(const std::uint8_t* k, std::int64_t n, const ByteLookup& b, const RgbPlanes& out) {
+  lookup_bytes(k, n, b, out);
+}
+template <typename Colour>
+TINTORA_AVX2 void look_up(const Colour* k, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
+  lookup_wide(k, n, t, out);
+}
+
 // uint16 and double X are read in blocks: each block's colours go to a small
 // buffer on the stack, then through the lookup into the planes.
+template <typename Colour, typename Index, typename Lookup>
+TINTORA_AVX2 void map_in_blocks(const Index* x, std::int64_t n, std::int64_t count, const Lookup& lookup,
+                                const RgbPlanes& out) {
+  alignas(32) Colour colours[kBlock];
+  for (std::int64_t start = 0; start < n; start += kBlock) {
+    const std::int64_t m = std::min(kBlock, n - start);
+    colours_of(x + start, m, count, colours);
+    look_up(colours, m, lookup, advanced(out, start));
+  }
+}
+
 TINTORA_AVX2 inline void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t,
                                    const RgbPlanes& out) {
   ByteLookup b;
@@ -273,19 +292,9 @@ TINTORA_AVX2 inline void map_uint16(const std::uint16_t* x, std::int64_t n, cons
   if (t.count <= kLargestByteTable) {
     ByteLookup b;
     prepare_byte_lookup(t, b);
-    alignas(32) std::uint8_t colours[kBlock];
-    for (std::int64_t start = 0; start < n; start += kBlock) {
-      const std::int64_t m = std::min(kBlock, n - start);
-      uint16_colours_as_bytes(x + start, m, t.count, colours);
-      lookup_bytes(colours, m, b, advanced(out, start));
-    }
+    map_in_blocks<std::uint8_t>(x, n, t.count, b, out);
   } else {
-    alignas(32) std::uint16_t colours[kBlock];
-    for (std::int64_t start = 0; start < n; start += kBlock) {
-      const std::int64_t m = std::min(kBlock, n - start);
-      uint16_colours_as_halfwords(x + start, m, t.count, colours);
-      lookup_wide(colours, m, t, advanced(out, start));
-    }
+    map_in_blocks<std::uint16_t>(x, n, t.count, t, out);
   }
 }
 
@@ -297,19 +306,9 @@ TINTORA_AVX2 inline void map_double(const double* x, std::int64_t n, const Chann
   if (t.count <= kLargestByteTable) {
     ByteLookup b;
     prepare_byte_lookup(t, b);
-    alignas(32) std::uint8_t colours[kBlock];
-    for (std::int64_t start = 0; start < n; start += kBlock) {
-      const std::int64_t m = std::min(kBlock, n - start);
-      double_colours_as_bytes(x + start, m, t.count, colours);
-      lookup_bytes(colours, m, b, advanced(out, start));
-    }
+    map_in_blocks<std::uint8_t>(x, n, t.count, b, out);
   } else if (t.count <= kLongestDoubleTable) {
-    alignas(32) std::uint32_t colours[kBlock];
-    for (std::int64_t start = 0; start < n; start += kBlock) {
-      const std::int64_t m = std::min(kBlock, n - start);
-      double_colours_as_words(x + start, m, t.count, colours);
-      lookup_wide(colours, m, t, advanced(out, start));
-    }
+    map_in_blocks<std::uint32_t>(x, n, t.count, t, out);
   } else {
     map_double_portable(x, n, t, out);
   }

@@ -5,12 +5,12 @@
 #include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/view_sparse.h"
+#include "frame/sparse_view.h"
 #include "kernels/sparse_kernels.h"
 
 namespace {
 
-enum Argument { kX, kW, kArgumentsRead };
+enum Argument { kX, kW, kArgumentCount };
 enum Result { kY };
 
 // Everything a wrong argument could make the product read outside an array
@@ -20,7 +20,7 @@ enum Result { kY };
 // arguments and the number of requested results are not examined.
 // Messages name the argument and what came; the host names the function.
 void check_arguments(int nrhs, const mxArray* prhs[]) {
-  if (nrhs < kArgumentsRead)
+  if (nrhs < kArgumentCount)
     raise_error("Tintora:halfstored_product:wrongNumInputs",
                 "Expected 2 arguments (x, W); got %d.", nrhs);
   const mxArray* x = prhs[kX];

@@ -7,7 +7,7 @@
 
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/view_sparse.h"
+#include "frame/sparse_view.h"
 #include "modules/rowcol_rescale/rescale_entries.h"
 
 namespace {

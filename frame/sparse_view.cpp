@@ -1,6 +1,8 @@
-#include "frame/view_sparse.h"
+#include "frame/sparse_view.h"
 
 #include <type_traits>
+
+#include "frame/host_api.h"
 
 static_assert(std::is_same_v<mwIndex, std::uint64_t>,
               "the host's 64-bit index arrays are viewed in place as uint64_t");
