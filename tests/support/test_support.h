@@ -14,7 +14,7 @@
 
 namespace tsupport {
 
-// build/mex/<name>.mexa64
+// build/mex/<name>.mexa64 (.mexw64 on Windows)
 std::string mex_path(const std::string& name);
 // A file of the shared third-party test data, e.g. "sym/bcsstk01.mtx".
 std::string testdata_path(const std::string& relative);
