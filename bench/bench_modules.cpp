@@ -136,8 +136,8 @@ Constraint& constraint(std::size_t n, std::size_t k) {
     b.n = k;
     r.m = r.n = k;
     for (std::size_t j = 0; j < k; ++j) {
-      std::vector<std::uint64_t> column(rows.begin() + static_cast<long>(10 * j),
-                                        rows.begin() + static_cast<long>(10 * j + 10));
+      std::vector<std::uint64_t> column(rows.begin() + static_cast<std::int64_t>(10 * j),
+                                        rows.begin() + static_cast<std::int64_t>(10 * j + 10));
       std::sort(column.begin(), column.end());
       double squares = 0.0;
       for (std::uint64_t row : column) {
