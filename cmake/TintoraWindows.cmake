@@ -6,9 +6,11 @@
 # print right whichever C runtime the program ends up with.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
-# GCC assumes 16-byte stack alignment on Win64 and would spill 32-byte AVX2
-# registers with aligned moves, which fault on a misaligned stack; the
-# assembler turns those moves into unaligned ones (same speed when aligned).
+# On Win64 GCC does not realign the stack for 32-byte AVX2 values (it relies
+# on 16 bytes), so an aligned move to such a stack slot can fault. The
+# assembler turns every aligned vector move into an unaligned one, which is
+# as fast on aligned data. The AVX2 palette code needs none today; this keeps
+# later code from faulting on Windows only.
 add_compile_options(-Wa,-muse-unaligned-vector-move)
 
 # The C++ runtime, libgcc and winpthreads linked into every DLL and program:

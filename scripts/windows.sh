@@ -4,7 +4,9 @@
 # libmex.dll, and the tests, which then run under Wine (the checks of the
 # module files' export and import tables run natively). Skipped with one
 # message when MinGW-w64 or Wine is not installed; scripts/setup.sh installs
-# them as root. Extra arguments go to ctest.
+# them as root. Extra arguments go to ctest; run the Windows tests through
+# this script (e.g. bash scripts/windows.sh -R Palmapper) rather than by a
+# bare ctest, which would start Wine's background processes inside a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-windows
@@ -25,7 +27,8 @@ cmake --build "$dir" -j "$(nproc)" >/dev/null
 # ctest's output pipes open (which would stall that test), and each test
 # program starts in a fraction of a second.
 export WINEPREFIX="$PWD/$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
-wine wineboot >/dev/null 2>&1
+wine wineboot --init >/dev/null 2>&1
 ctest --test-dir "$dir" -j "$(nproc)" -LE large --output-on-failure "$@"
