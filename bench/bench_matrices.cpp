@@ -35,15 +35,16 @@ Csc stencil_lower(std::size_t nx, std::size_t ny, std::size_t nz, int points) {
         for (int dk = 0; dk <= 1; ++dk) {
           for (int dj = -1; dj <= 1; ++dj) {
             for (int di = -1; di <= 1; ++di) {
-              const long off = (static_cast<long>(dk) * static_cast<long>(ny) + dj) * static_cast<long>(nx) + di;
+              using Signed = std::int64_t;
+              const Signed off = (static_cast<Signed>(dk) * static_cast<Signed>(ny) + dj) * static_cast<Signed>(nx) + di;
               if (off <= 0) continue;
               if (points == 7 && std::abs(di) + std::abs(dj) + dk != 1) continue;
-              const long ii = static_cast<long>(i) + di, jj = static_cast<long>(j) + dj,
-                         kk = static_cast<long>(k) + dk;
-              if (ii < 0 || jj < 0 || ii >= static_cast<long>(nx) || jj >= static_cast<long>(ny) ||
-                  kk >= static_cast<long>(nz))
+              const Signed ii = static_cast<Signed>(i) + di, jj = static_cast<Signed>(j) + dj,
+                           kk = static_cast<Signed>(k) + dk;
+              if (ii < 0 || jj < 0 || ii >= static_cast<Signed>(nx) || jj >= static_cast<Signed>(ny) ||
+                  kk >= static_cast<Signed>(nz))
                 continue;
-              push_entry(a, static_cast<std::uint64_t>(static_cast<long>(col) + off), -1.0);
+              push_entry(a, static_cast<std::uint64_t>(static_cast<std::int64_t>(col) + off), -1.0);
             }
           }
         }
@@ -78,7 +79,7 @@ Csc random_symmetric_lower(std::size_t n, double stored_per_column, std::uint64_
   a.ir.reserve(pairs + n);
   a.re.reserve(pairs + n);
   for (std::size_t j = 0; j < n; ++j) {
-    std::sort(bucket.begin() + static_cast<long>(count[j]), bucket.begin() + static_cast<long>(count[j + 1]));
+    std::sort(bucket.begin() + static_cast<std::int64_t>(count[j]), bucket.begin() + static_cast<std::int64_t>(count[j + 1]));
     push_entry(a, j, 2.0 + value(rng));
     for (std::uint64_t p = count[j]; p < count[j + 1]; ++p) {
       if (p > count[j] && bucket[p] == bucket[p - 1]) continue;  // a repeated pair
@@ -115,10 +116,10 @@ Csc banded(std::size_t n, std::size_t per_column, bool complex) {
   Csc a = testkit::start_csc(n, n);
   a.ir.reserve(n * per_column);
   a.re.reserve(n * per_column);
-  const long half = static_cast<long>(per_column / 2);
+  const std::int64_t half = static_cast<std::int64_t>(per_column / 2);
   for (std::size_t j = 0; j < n; ++j) {
-    for (long r = static_cast<long>(j) - half; r < static_cast<long>(j) - half + static_cast<long>(per_column); ++r) {
-      if (r >= 0 && r < static_cast<long>(n)) push_entry(a, static_cast<std::uint64_t>(r), 1.0 + 1e-3 * static_cast<double>(r % 97));
+    for (std::int64_t r = static_cast<std::int64_t>(j) - half; r < static_cast<std::int64_t>(j) - half + static_cast<std::int64_t>(per_column); ++r) {
+      if (r >= 0 && r < static_cast<std::int64_t>(n)) push_entry(a, static_cast<std::uint64_t>(r), 1.0 + 1e-3 * static_cast<double>(r % 97));
     }
     end_column(a);
   }

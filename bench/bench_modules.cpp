@@ -136,8 +136,8 @@ Constraint& constraint(std::size_t n, std::size_t k) {
     Csc b = testkit::start_csc(n, k);
     std::vector<double> diagonal(k);
     for (std::size_t j = 0; j < k; ++j) {
-      std::vector<std::uint64_t> rows_of_j(rows.begin() + static_cast<long>(10 * j),
-                                           rows.begin() + static_cast<long>(10 * j + 10));
+      std::vector<std::uint64_t> rows_of_j(rows.begin() + static_cast<std::int64_t>(10 * j),
+                                           rows.begin() + static_cast<std::int64_t>(10 * j + 10));
       std::sort(rows_of_j.begin(), rows_of_j.end());
       double squares = 0.0;
       for (std::uint64_t row : rows_of_j) {

@@ -24,9 +24,24 @@ target_include_directories(tintora_module_list INTERFACE "${PROJECT_BINARY_DIR}/
 
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 
+# The stand-in host's module files: <name>.mexa64 on Linux, <name>.mexw64
+# (a DLL) on Windows.
+if(WIN32)
+  set(TINTORA_MEX_EXTENSION ".mexw64")
+else()
+  set(TINTORA_MEX_EXTENSION ".mexa64")
+endif()
+
 # Exactly the two entry functions leave a module file: a version script
 # hides everything else, including what the static libraries bring in.
 function(tintora_module_link_options target)
+  if(WIN32)
+    # A .def file lists the exports; nothing else is exported automatically.
+    set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_DEF}")
+    target_link_options(${target} PRIVATE "${TINTORA_EXPORT_DEF}" -Wl,--exclude-all-symbols
+                        -Wl,--no-undefined)
+    return()
+  endif()
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_MAP}")
   # Clang links its sanitizer runtimes into the executable only, so a
   # sanitized module keeps references to them until the host loads it.
@@ -40,8 +55,8 @@ endfunction()
 
 # <name>_objects: the module's own objects (every .cpp in modules/<name>/)
 # plus its version report, shared by every host flavour of the module.
-# <name>_mex: the module file <name>.mexa64 in build/mex/, linked against the
-# stand-in host's libmx and libmex.
+# <name>_mex: the module file <name>.mexa64 (.mexw64 on Windows) in build/mex/,
+# linked against the stand-in host's libmx and libmex.
 function(tintora_add_module name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
   add_library(${name}_objects OBJECT ${sources} "${PROJECT_SOURCE_DIR}/frame/version_report.cpp")
@@ -51,8 +66,9 @@ function(tintora_add_module name)
 
   add_library(${name}_mex SHARED $<TARGET_OBJECTS:${name}_objects>)
   set_target_properties(${name}_mex PROPERTIES
-    OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mexa64"
-    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex")
+    OUTPUT_NAME ${name} PREFIX "" SUFFIX "${TINTORA_MEX_EXTENSION}"
+    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex"
+    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex")
   target_link_libraries(${name}_mex PRIVATE frame kernels mx mex m)
   tintora_module_link_options(${name}_mex)
   set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)

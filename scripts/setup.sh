@@ -3,7 +3,8 @@
 # Only root can install; anyone else gets a list of what is missing.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-14-dev valgrind)
+packages=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-14-dev valgrind
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev libeigen3-dev)
 fi

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Set-up, build, and every test (stand-in host, Octave, fuzz smoke).
+# Set-up, build, and every test (stand-in host, Octave, fuzz smoke, Windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -8,3 +8,7 @@ bash scripts/build.sh
 # A few seconds of fuzzing per module under ASan/UBSan, in its own clang
 # build (build-fuzz/); skipped with a message when clang/libFuzzer is absent.
 bash scripts/fuzz.sh --smoke
+# The Windows module files, cross-built with MinGW-w64 into build-windows/,
+# their export and import tables checked and the test suites run under Wine;
+# skipped with a message when MinGW-w64 or Wine is absent.
+bash scripts/windows.sh

@@ -8,20 +8,42 @@
 #include <sstream>
 #include <stdexcept>
 
+#ifdef TINTORA_TESTS_ZLIB
+#include <zlib.h>
+#endif
+
 namespace testkit {
 
 // TINTORA_MEX_DIR in the environment points the suites at another flavour's
 // module files (the build runs them on build/matlab/ too).
 std::string mex_path(const std::string& name) {
   const char* dir = std::getenv("TINTORA_MEX_DIR");
-  return std::string(dir && *dir ? dir : TINTORA_MEX_DIR) + "/" + name + ".mexa64";
+  return std::string(dir && *dir ? dir : TINTORA_MEX_DIR) + "/" + name + TINTORA_MEX_EXTENSION;
 }
 
 std::string testdata_path(const std::string& relative) {
   return std::string(TINTORA_TESTDATA_DIR) + "/" + relative;
 }
 
-MatrixFile read_matrix_market(const std::string& path) {
+namespace {
+
+// The whole file, decompressed when it ends in .gz.
+#ifdef TINTORA_TESTS_ZLIB
+// Windows has no gzip command to read through; zlib reads plain and
+// compressed files alike.
+std::string file_text(const std::string& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot read " + path);
+  std::string text;
+  char buffer[1 << 16];
+  int got = 0;
+  while ((got = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  gzclose(file);
+  if (got < 0) throw std::runtime_error("cannot read " + path);
+  return text;
+}
+#else
+std::string file_text(const std::string& path) {
   const bool gz = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
   const std::string command = (gz ? "gzip -dc '" : "cat '") + path + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
@@ -29,7 +51,14 @@ MatrixFile read_matrix_market(const std::string& path) {
   std::string text;
   char buffer[1 << 16];
   for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
+  return text;
+}
+#endif
 
+}  // namespace
+
+MatrixFile read_matrix_market(const std::string& path) {
+  const std::string text = file_text(path);
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);

@@ -11,7 +11,7 @@
 
 namespace testkit {
 
-// build/mex/<name>.mexa64, or <name>.mexa64 in $TINTORA_MEX_DIR when set
+// build/mex/<name>.mexa64 (.mexw64 on Windows), or the same file in $TINTORA_MEX_DIR when set
 std::string mex_path(const std::string& name);
 // A file of the shared third-party test data, e.g. "sym/bcsstk01.mtx".
 std::string testdata_path(const std::string& relative);

@@ -15,6 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "host/standin_host.h"
 #include "modules/ext_palmapper/palette_map.h"
 #include "testkit/files.h"
@@ -433,3 +441,14 @@ TEST(PalmapperVariants, AgreeWithPortableOnEveryPath) {
   }
   if (compared == 0) GTEST_SKIP() << "this machine runs only the portable variant";
 }
+
+#ifdef _WIN32
+// The dispatch asks the processor (cpuid, and xgetbv for the saved register
+// state); Windows keeps its own record of what the processor and the system
+// support. Where Windows reports AVX2, the AVX2 variant must be the one taken.
+TEST(PalmapperVariants, Avx2TakenWhereWindowsReportsIt) {
+  const bool windows_avx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != 0;
+  EXPECT_EQ(palmap::variant_supported(palmap::MapVariant::avx2), windows_avx2);
+  EXPECT_EQ(palmap::fastest_variant() == palmap::MapVariant::avx2, windows_avx2);
+}
+#endif

@@ -16,7 +16,7 @@
 namespace {
 
 const standin::ModuleFile& probe() {
-  static standin::ModuleFile module(std::string(TINTORA_FIXTURE_DIR) + "/host_probe.mexa64");
+  static standin::ModuleFile module(std::string(TINTORA_FIXTURE_DIR) + "/host_probe" TINTORA_MEX_EXTENSION);
   return module;
 }
 
@@ -64,7 +64,7 @@ TEST(StandinHost, OpensModuleAndReadsVersion) {
 }
 
 TEST(StandinHost, RefusesFilesWithoutBothExports) {
-  EXPECT_THROW(standin::ModuleFile("/nonexistent/x.mexa64"), std::runtime_error);
+  EXPECT_THROW(standin::ModuleFile("/nonexistent/x" TINTORA_MEX_EXTENSION), std::runtime_error);
   // libmx is a shared library without the entry point.
   EXPECT_THROW(standin::ModuleFile("libmx.so"), std::runtime_error);
 }

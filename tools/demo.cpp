@@ -9,7 +9,7 @@
 
 namespace {
 
-std::string module_path(const char* name) { return std::string(TINTORA_MEX_DIR) + "/" + name + ".mexa64"; }
+std::string module_path(const char* name) { return std::string(TINTORA_MEX_DIR) + "/" + name + TINTORA_MEX_EXTENSION; }
 
 standin::CallOutcome call(const char* name, int nlhs, const std::vector<const mxArray*>& args) {
   standin::ModuleFile module(module_path(name));
