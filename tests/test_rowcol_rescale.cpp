@@ -143,15 +143,20 @@ TEST(RowcolRescale, WorkedExample) {
   EXPECT_TRUE(t.im.empty());
 }
 
+// The last two hold more stored entries than the module's threshold for
+// matrices larger than the cache (2^18), where it may switch to streaming
+// stores: the reference must hold there too, with that path and without it.
 TEST(RowcolRescale, FourCasesOnRandomMatrices) {
   std::mt19937_64 rng(4);
-  {
-    SCOPED_TRACE("random real 60x45");
-    expect_all_four_cases(tsupport::random_sparse(60, 45, 0.15, rng), rng);
-  }
-  {
-    SCOPED_TRACE("random complex 37x52");
-    expect_all_four_cases(tsupport::random_sparse(37, 52, 0.2, rng, true), rng);
+  const struct {
+    std::size_t m, n;
+    double density;
+    bool complex;
+  } shapes[] = {{60, 45, 0.15, false}, {37, 52, 0.2, true}, {900, 700, 0.5, false}, {700, 900, 0.5, true}};
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(std::string(shape.complex ? "random complex " : "random real ") +
+                 std::to_string(shape.m) + "x" + std::to_string(shape.n));
+    expect_all_four_cases(tsupport::random_sparse(shape.m, shape.n, shape.density, rng, shape.complex), rng);
   }
 }
 

@@ -5,12 +5,13 @@
 
 #include "modules/rowcol_rescale/rescale_streaming.h"
 
-// One loop per case and per real/complex, chosen once: the inner loops carry
-// no branches, so the compiler can vectorise the column-only loops and keep
-// the row loops to a load, a gathered factor and a multiply per entry. The
-// row-only case needs no column structure and runs flat over all entries.
-// Matrices too large for the cache take the streaming version instead
-// (rescale_streaming.h), which gives the same bits.
+// One loop, instantiated per case (rows, columns, both, neither) and per
+// real/complex, so the inner loop carries no branches: the compiler can
+// vectorise the column-only loop and keep the row loops to a load, a gathered
+// factor and a multiply per entry. Without column factors the entries need no
+// column structure and run flat over the whole range. Matrices too large for
+// the cache take the streaming version instead (rescale_streaming.cpp), which
+// gives the same bits.
 namespace {
 
 using Index = std::uint64_t;
@@ -26,112 +27,117 @@ void copy_elements(std::int64_t count, const T* in, T* out) {
   if (count > 0) std::memcpy(out, in, static_cast<std::size_t>(count) * sizeof(T));
 }
 
-void scale_rows(std::int64_t count, const Index* __restrict rows, const double* __restrict d1,
-                const double* __restrict in, double* __restrict out) {
-  for (std::int64_t p = 0; p < count; ++p) out[p] = in[p] * d1[rows[p]];
-}
-
-void scale_rows_complex(std::int64_t count, const Index* __restrict rows,
-                        const double* __restrict d1, const double* __restrict in_re,
-                        const double* __restrict in_im, double* __restrict out_re,
-                        double* __restrict out_im) {
-  for (std::int64_t p = 0; p < count; ++p) {
-    const double f = d1[rows[p]];
-    out_re[p] = in_re[p] * f;
-    out_im[p] = in_im[p] * f;
+// Entries [begin, end) of one part (its real or imaginary values), all with
+// the column factor f when columns are scaled.
+template <bool kRows, bool kColumns>
+void scale_stretch(std::int64_t begin, std::int64_t end, double f, const Index* __restrict rows,
+                   const double* __restrict d1, const double* __restrict in,
+                   double* __restrict out) {
+  if constexpr (!kRows && !kColumns) {
+    copy_elements(end - begin, in + begin, out + begin);
+  } else {
+    for (std::int64_t p = begin; p < end; ++p) {
+      double v = in[p];
+      if constexpr (kRows) v = v * d1[rows[p]];
+      if constexpr (kColumns) v = v * f;
+      out[p] = v;
+    }
   }
 }
 
-void scale_columns(std::int64_t n, const Index* __restrict jc, const double* __restrict d2,
-                   const double* __restrict in, double* __restrict out) {
-  for (std::int64_t j = 0; j < n; ++j) {
-    const double f = d2[j];
-    const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
-    for (std::int64_t p = static_cast<std::int64_t>(jc[j]); p < end; ++p) out[p] = in[p] * f;
-  }
-}
-
-void scale_columns_complex(std::int64_t n, const Index* __restrict jc, const double* __restrict d2,
+// Both parts of entries [begin, end) in one pass, sharing each row factor.
+template <bool kRows, bool kColumns>
+void scale_stretch_complex(std::int64_t begin, std::int64_t end, double f,
+                           const Index* __restrict rows, const double* __restrict d1,
                            const double* __restrict in_re, const double* __restrict in_im,
                            double* __restrict out_re, double* __restrict out_im) {
-  for (std::int64_t j = 0; j < n; ++j) {
-    const double f = d2[j];
-    const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
-    for (std::int64_t p = static_cast<std::int64_t>(jc[j]); p < end; ++p) {
-      out_re[p] = in_re[p] * f;
-      out_im[p] = in_im[p] * f;
+  if constexpr (!kRows && !kColumns) {
+    copy_elements(end - begin, in_re + begin, out_re + begin);
+    copy_elements(end - begin, in_im + begin, out_im + begin);
+  } else {
+    for (std::int64_t p = begin; p < end; ++p) {
+      double v = in_re[p];
+      double w = in_im[p];
+      if constexpr (kRows) {
+        const double g = d1[rows[p]];
+        v = v * g;
+        w = w * g;
+      }
+      if constexpr (kColumns) {
+        v = v * f;
+        w = w * f;
+      }
+      out_re[p] = v;
+      out_im[p] = w;
     }
   }
 }
 
-void scale_both(std::int64_t n, const Index* __restrict jc, const Index* __restrict rows,
-                const double* __restrict d1, const double* __restrict d2,
-                const double* __restrict in, double* __restrict out) {
-  for (std::int64_t j = 0; j < n; ++j) {
-    const double f = d2[j];
-    const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
-    for (std::int64_t p = static_cast<std::int64_t>(jc[j]); p < end; ++p) {
-      out[p] = (in[p] * d1[rows[p]]) * f;
-    }
+template <bool kRows, bool kColumns, bool kComplex>
+void scale_stretch_of(const SparseView& s, const double* d1, const SparseView& t,
+                      std::int64_t begin, std::int64_t end, double f) {
+  if constexpr (kComplex) {
+    scale_stretch_complex<kRows, kColumns>(begin, end, f, s.row_indices, d1, s.values, s.imag,
+                                           t.values, t.imag);
+  } else {
+    scale_stretch<kRows, kColumns>(begin, end, f, s.row_indices, d1, s.values, t.values);
   }
 }
 
-void scale_both_complex(std::int64_t n, const Index* __restrict jc, const Index* __restrict rows,
-                        const double* __restrict d1, const double* __restrict d2,
-                        const double* __restrict in_re, const double* __restrict in_im,
-                        double* __restrict out_re, double* __restrict out_im) {
-  for (std::int64_t j = 0; j < n; ++j) {
-    const double f = d2[j];
-    const std::int64_t end = static_cast<std::int64_t>(jc[j + 1]);
-    for (std::int64_t p = static_cast<std::int64_t>(jc[j]); p < end; ++p) {
-      const double r = d1[rows[p]];
-      out_re[p] = (in_re[p] * r) * f;
-      out_im[p] = (in_im[p] * r) * f;
+// Columns [first, last): structure copied, entries scaled stretch by stretch
+// (a column each, or all of them at once when no column factor applies).
+template <bool kRows, bool kColumns, bool kComplex>
+void scale_columns(const SparseView& s, const double* d1, const double* d2, const SparseView& t,
+                   std::int64_t first, std::int64_t last) {
+  const Index* jc = s.col_pointers;
+  const auto begin = static_cast<std::int64_t>(jc[first]);
+  const auto end = static_cast<std::int64_t>(jc[last]);
+  copy_elements(last - first, jc + first, t.col_pointers + first);
+  copy_elements(end - begin, s.row_indices + begin, t.row_indices + begin);
+  if constexpr (kColumns) {
+    for (std::int64_t j = first; j < last; ++j) {
+      scale_stretch_of<kRows, true, kComplex>(s, d1, t, static_cast<std::int64_t>(jc[j]),
+                                              static_cast<std::int64_t>(jc[j + 1]), d2[j]);
     }
+  } else {
+    scale_stretch_of<kRows, false, kComplex>(s, d1, t, begin, end, 1.0);
+  }
+}
+
+template <bool kComplex>
+void scale_columns_by_case(const SparseView& s, const double* d1, const double* d2,
+                           const SparseView& t, std::int64_t first, std::int64_t last) {
+  if (d1 && d2) {
+    scale_columns<true, true, kComplex>(s, d1, d2, t, first, last);
+  } else if (d1) {
+    scale_columns<true, false, kComplex>(s, d1, d2, t, first, last);
+  } else if (d2) {
+    scale_columns<false, true, kComplex>(s, d1, d2, t, first, last);
+  } else {
+    scale_columns<false, false, kComplex>(s, d1, d2, t, first, last);
   }
 }
 
 }  // namespace
 
+void rescale_columns(const SparseView& source, const double* row_factors,
+                     const double* column_factors, const SparseView& target,
+                     std::int64_t first_col, std::int64_t last_col) {
+  if (source.imag) {
+    scale_columns_by_case<true>(source, row_factors, column_factors, target, first_col, last_col);
+  } else {
+    scale_columns_by_case<false>(source, row_factors, column_factors, target, first_col, last_col);
+  }
+}
+
 void rescale_entries(const SparseView& source, const double* row_factors,
                      const double* column_factors, const SparseView& target) {
   const std::int64_t n = source.cols;
-  const Index* jc = source.col_pointers;
-  const std::int64_t count = static_cast<std::int64_t>(jc[n]);
-  const bool complex = source.imag != nullptr;
-
+  const auto count = static_cast<std::int64_t>(source.col_pointers[n]);
   if (count >= kStreamingThreshold &&
       rescale_streaming::rescale_entries_streaming(source, row_factors, column_factors, target)) {
     return;
   }
-
-  copy_elements(n + 1, jc, target.col_pointers);
-  copy_elements(count, source.row_indices, target.row_indices);
-
-  if (row_factors && column_factors) {
-    if (complex) {
-      scale_both_complex(n, jc, source.row_indices, row_factors, column_factors, source.values,
-                         source.imag, target.values, target.imag);
-    } else {
-      scale_both(n, jc, source.row_indices, row_factors, column_factors, source.values,
-                 target.values);
-    }
-  } else if (row_factors) {
-    if (complex) {
-      scale_rows_complex(count, source.row_indices, row_factors, source.values, source.imag,
-                         target.values, target.imag);
-    } else {
-      scale_rows(count, source.row_indices, row_factors, source.values, target.values);
-    }
-  } else if (column_factors) {
-    if (complex) {
-      scale_columns_complex(n, jc, column_factors, source.values, source.imag, target.values,
-                            target.imag);
-    } else {
-      scale_columns(n, jc, column_factors, source.values, target.values);
-    }
-  } else {
-    copy_elements(count, source.values, target.values);
-    if (complex) copy_elements(count, source.imag, target.imag);
-  }
+  rescale_columns(source, row_factors, column_factors, target, 0, n);
+  target.col_pointers[n] = source.col_pointers[n];
 }
