@@ -84,7 +84,6 @@ add_custom_target(octave_package DEPENDS "${package_tarball}")
 # uninstall. Octave's package lists are pointed into the same folder, and
 # HOME too, so the user's own packages are neither read nor touched.
 if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
-  enable_testing()
   string(REPLACE ";" "," functions "${TINTORA_MODULES}")
   add_test(NAME octave_package COMMAND "${CMAKE_COMMAND}"
     -DBUILD_DIR=${PROJECT_BINARY_DIR}

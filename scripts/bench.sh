@@ -10,7 +10,7 @@ bash scripts/setup.sh --bench
 build=${TINTORA_BENCH_BUILD:-build}
 core=${TINTORA_BENCH_CORE:-$(($(nproc) - 1))}
 reps=${TINTORA_BENCH_REPS:-5}
-cmake -S . -B "$build" -DTINTORA_BUILD_BENCH=ON >/dev/null
+cmake --preset default -B "$build" -DTINTORA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 out="$build/bench-results"

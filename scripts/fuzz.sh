@@ -43,9 +43,8 @@ if [ -z "$cxx" ] || ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_dir/pro
   exit 0
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DTINTORA_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_targets >/dev/null
+cmake --preset fuzz -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
   # One target per module, from the list CMake holds.
   mapfile -t targets <build-fuzz/tintora_modules.txt

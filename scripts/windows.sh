@@ -18,8 +18,8 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v win
   exit 0
 fi
 
-cmake -S . -B "$dir" --toolchain cmake/mingw-w64.cmake >/dev/null
-cmake --build "$dir" -j "$(nproc)" >/dev/null
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$(nproc)" >/dev/null
 
 # The prefix the toolchain file names for the tests, made once (about 10 s
 # the first time). One wine server, and Wine's own background processes,

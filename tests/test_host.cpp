@@ -1,7 +1,9 @@
 // The stand-in host, exercised through a probe module that misbehaves on
 // request: errors unwind and release everything, leaks and out-of-order
 // frees are seen, changed arguments are noticed.
-#include <link.h>
+#ifndef _WIN32
+#include <link.h>  // ELF program headers: the TLS model check below
+#endif
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ standin::CallOutcome call_probe(double code, int nlhs = 1) {
   return standin::call_module(probe(), nlhs, {arg.get()});
 }
 
+#ifndef _WIN32
 // Whether the loaded library whose file name ends in `name` asks for static
 // TLS, which a library loaded later by dlopen may not get.
 bool wants_static_tls(const std::string& name) {
@@ -54,6 +57,7 @@ bool wants_static_tls(const std::string& name) {
   EXPECT_TRUE(query.found) << name << " is not loaded";
   return query.static_tls;
 }
+#endif
 
 }  // namespace
 
@@ -157,6 +161,7 @@ TEST(StandinHost, UnknownHostFunctionIsAnError) {
   }
 }
 
+#ifndef _WIN32  // ELF dynamic sections; a DLL has no such flag
 // A host such as a scripting language loads the module, and with it libmx
 // and libmex, by dlopen; a library that asks for static TLS may then fail to
 // load.
@@ -164,6 +169,7 @@ TEST(StandinHost, LibrariesLoadByDlopen) {
   EXPECT_FALSE(wants_static_tls("libmx.so"));
   EXPECT_FALSE(wants_static_tls("libmex.so"));
 }
+#endif
 
 // A host function makes an array during one module call and destroys it
 // inside a nested call, which then throws something that is not an
