@@ -46,12 +46,8 @@ function varargout = constrained_product(varargin)
 %
 %   See also HALFSTORED_PRODUCT, CHOL, QR, TRIL.
 
-% This file carries the help text and the tests; the computation is in the
-% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
-% which the host prefers.
-error('Tintora:constrained_product:notCompiled', ...
-      ['constrained_product is not compiled: build constrained_product.mex ' ...
-       '(see the README) and put it in the folder of this file.']);
+% Reached only without the module file beside this help file, which the host prefers.
+error('Tintora:constrained_product:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'constrained_product', 'constrained_product');
 end
 
 % The reference: the full symmetric matrix, and P applied with Octave's

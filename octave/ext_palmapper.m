@@ -41,12 +41,8 @@ function varargout = ext_palmapper(varargin)
 %
 %   See also IND2RGB, IMREAD, IMWRITE, COLORMAP.
 
-% This file carries the help text and the tests; the computation is in the
-% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
-% which the host prefers.
-error('Tintora:palmapper:notCompiled', ...
-      ['ext_palmapper is not compiled: build ext_palmapper.mex ' ...
-       '(see the README) and put it in the folder of this file.']);
+% Reached only without the module file beside this help file, which the host prefers.
+error('Tintora:palmapper:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'ext_palmapper', 'ext_palmapper');
 end
 
 % Octave's own mapping: clamp and round the indices, then ind2rgb and

@@ -34,12 +34,8 @@ function varargout = halfstored_product(varargin)
 %
 %   See also CONSTRAINED_PRODUCT, TRIL, SPARSE.
 
-% This file carries the help text and the tests; the computation is in the
-% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
-% which the host prefers.
-error('Tintora:halfstored_product:notCompiled', ...
-      ['halfstored_product is not compiled: build halfstored_product.mex ' ...
-       '(see the README) and put it in the folder of this file.']);
+% Reached only without the module file beside this help file, which the host prefers.
+error('Tintora:halfstored_product:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'halfstored_product', 'halfstored_product');
 end
 
 % Symmetric matrix from its lower half.

@@ -45,12 +45,8 @@ function varargout = rowcol_rescale(varargin)
 %
 %   See also SPDIAGS, DIAG, SPARSE, NNZ.
 
-% This file carries the help text and the tests; the computation is in the
-% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
-% which the host prefers.
-error('Tintora:rowcol_rescale:notCompiled', ...
-      ['rowcol_rescale is not compiled: build rowcol_rescale.mex ' ...
-       '(see the README) and put it in the folder of this file.']);
+% Reached only without the module file beside this help file, which the host prefers.
+error('Tintora:rowcol_rescale:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'rowcol_rescale', 'rowcol_rescale');
 end
 
 % The reference, entry by entry in S's own structure: (S(r,j)*d1(r))*d2(j),

@@ -24,12 +24,8 @@ function varargout = unitarrays(varargin)
 %
 %   See also ONES, ZEROS.
 
-% This file carries the help text and the tests; the computation is in the
-% module file beside it (.mex in Octave, .mexa64 in MATLAB on Linux),
-% which the host prefers.
-error('Tintora:unitarrays:notCompiled', ...
-      ['unitarrays is not compiled: build unitarrays.mex ' ...
-       '(see the README) and put it in the folder of this file.']);
+% Reached only without the module file beside this help file, which the host prefers.
+error('Tintora:unitarrays:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'unitarrays', 'unitarrays');
 end
 
 % Three results for (2, 3): each what ones gives, separately.
