@@ -17,46 +17,58 @@
 #include "frame/sparse_view.h"
 #include "modules/rowcol_rescale/rescale_entries.h"
 #include "modules/rowcol_rescale/rescale_streaming.h"
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
 
 namespace {
 
+using testkit::Csc;
+using testkit::view_of;
 using Index = std::uint64_t;
 
 constexpr double kSentinel = -7.25;
 constexpr Index kIndexSentinel = 0xdeadbeefu;
 constexpr std::size_t kSpare = 5;  // room past the stored entries
 
-struct Source {
-  std::int64_t m = 0, n = 0;
-  std::vector<Index> jc, ir;
-  std::vector<double> re, im, d1, d2;
-};
-
-// Columns of the given lengths at random distinct rows, random values and
-// factors (some zero, some negative).
-Source make_source(const std::vector<int>& lengths, std::int64_t m, bool complex, unsigned seed) {
-  std::mt19937 rng(seed);
+// Columns of the given lengths at random distinct rows, random values.
+Csc random_columns(const std::vector<int>& lengths, std::size_t m, bool complex, std::mt19937& rng) {
   std::uniform_real_distribution<double> value(-3.0, 3.0);
-  Source s;
-  s.m = m;
-  s.n = static_cast<std::int64_t>(lengths.size());
-  s.jc.push_back(0);
+  Csc s = testkit::start_csc(m, lengths.size());
   for (int length : lengths) {
-    std::vector<Index> rows(static_cast<std::size_t>(m));
-    for (std::int64_t r = 0; r < m; ++r) rows[static_cast<std::size_t>(r)] = static_cast<Index>(r);
+    std::vector<Index> rows(m);
+    for (std::size_t r = 0; r < m; ++r) rows[r] = r;
     std::shuffle(rows.begin(), rows.end(), rng);
     rows.resize(static_cast<std::size_t>(length));
     std::sort(rows.begin(), rows.end());
     for (Index r : rows) {
-      s.ir.push_back(r);
-      s.re.push_back(value(rng));
-      if (complex) s.im.push_back(value(rng));
+      // Real part first: a call's arguments have no fixed order of evaluation.
+      const double re = value(rng);
+      if (complex) {
+        const double im = value(rng);
+        testkit::push_entry(s, r, re, im);
+      } else {
+        testkit::push_entry(s, r, re);
+      }
     }
-    s.jc.push_back(s.ir.size());
+    testkit::end_column(s);
   }
-  for (std::int64_t r = 0; r < m; ++r) s.d1.push_back(r % 7 == 3 ? 0.0 : value(rng));
-  for (std::int64_t j = 0; j < s.n; ++j) s.d2.push_back(j % 5 == 2 ? -0.0 : value(rng));
   return s;
+}
+
+// Such a matrix and factors for its rows and columns (some zero, some
+// negative), all drawn from one seed.
+struct Input {
+  Csc s;
+  std::vector<double> d1, d2;
+};
+
+Input random_input(const std::vector<int>& lengths, std::size_t m, bool complex, unsigned seed) {
+  std::mt19937 rng(seed);
+  Input in{random_columns(lengths, m, complex, rng), {}, {}};
+  std::uniform_real_distribution<double> value(-3.0, 3.0);
+  for (std::size_t r = 0; r < m; ++r) in.d1.push_back(r % 7 == 3 ? 0.0 : value(rng));
+  for (std::size_t j = 0; j < lengths.size(); ++j) in.d2.push_back(j % 5 == 2 ? -0.0 : value(rng));
+  return in;
 }
 
 // Target arrays placed `offset` doubles past a 64-byte boundary (per array),
@@ -74,14 +86,14 @@ T* at_offset(std::vector<T>& store, std::size_t offset) {
   return reinterpret_cast<T*>(aligned) + offset;
 }
 
-Target make_target(const Source& s, bool complex, std::size_t value_offset, std::size_t index_offset) {
+Target make_target(const Csc& s, bool complex, std::size_t value_offset, std::size_t index_offset) {
   const std::size_t room = s.ir.size() + kSpare;
   Target t;
   t.re_store.assign(room + 16, kSentinel);
   t.ir_store.assign(room + 16, kIndexSentinel);
-  t.jc_store.assign(static_cast<std::size_t>(s.n) + 1 + 16, kIndexSentinel);
-  t.view.rows = s.m;
-  t.view.cols = s.n;
+  t.jc_store.assign(s.n + 1 + 16, kIndexSentinel);
+  t.view.rows = static_cast<std::int64_t>(s.m);
+  t.view.cols = static_cast<std::int64_t>(s.n);
   t.view.values = at_offset(t.re_store, value_offset);
   t.view.row_indices = at_offset(t.ir_store, index_offset);
   t.view.col_pointers = at_offset(t.jc_store, 3);
@@ -90,11 +102,6 @@ Target make_target(const Source& s, bool complex, std::size_t value_offset, std:
     t.view.imag = at_offset(t.im_store, value_offset);
   }
   return t;
-}
-
-SparseView view_of(Source& s) {
-  return SparseView{s.m, s.n, s.re.data(), s.im.empty() ? nullptr : s.im.data(), s.ir.data(),
-                    s.jc.data()};
 }
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -108,13 +115,14 @@ bool untouched(const Target& t, std::size_t p) {
 // Columns [first, last) against the definition, entry by entry, and every
 // other slot of the target untouched: the other columns' pointers and
 // entries, the final pointer unless `final_pointer`, and the spare room.
-void expect_scaled(const Source& s, const Target& t, const double* d1, const double* d2,
+void expect_scaled(const Csc& s, const Target& t, const double* d1, const double* d2,
                    std::int64_t first, std::int64_t last, bool final_pointer) {
-  for (std::int64_t j = 0; j <= s.n; ++j) {
-    const bool written = (first <= j && j < last) || (j == s.n && final_pointer);
+  const auto n = static_cast<std::int64_t>(s.n);
+  for (std::int64_t j = 0; j <= n; ++j) {
+    const bool written = (first <= j && j < last) || (j == n && final_pointer);
     ASSERT_EQ(t.view.col_pointers[j], written ? s.jc[j] : kIndexSentinel) << "pointer " << j;
   }
-  for (std::int64_t j = 0; j < s.n; ++j) {
+  for (std::int64_t j = 0; j < n; ++j) {
     for (Index p = s.jc[j]; p < s.jc[j + 1]; ++p) {
       if (j < first || j >= last) {
         ASSERT_TRUE(untouched(t, p)) << "entry " << p << " of column " << j;
@@ -140,7 +148,7 @@ void expect_scaled(const Source& s, const Target& t, const double* d1, const dou
 struct Pattern {
   std::string name;
   std::vector<int> lengths;
-  std::int64_t m;
+  std::size_t m;
 };
 
 std::vector<Pattern> patterns() {
@@ -164,16 +172,17 @@ std::vector<Pattern> patterns() {
 TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
   for (const Pattern& pattern : patterns()) {
     for (bool complex : {false, true}) {
-      Source s = make_source(pattern.lengths, pattern.m, complex, 5);
+      const Input in = random_input(pattern.lengths, pattern.m, complex, 5);
+      const Csc& s = in.s;
       for (int scaling = 0; scaling < 3; ++scaling) {
-        const double* d1 = scaling != 1 ? s.d1.data() : nullptr;
-        const double* d2 = scaling != 0 ? s.d2.data() : nullptr;
+        const double* d1 = scaling != 1 ? in.d1.data() : nullptr;
+        const double* d2 = scaling != 0 ? in.d2.data() : nullptr;
         for (std::size_t offset = 0; offset < 8; ++offset) {
           SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
                        std::to_string(scaling) + ", offset " + std::to_string(offset));
           Target t = make_target(s, complex, offset, offset + 2);
           ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(view_of(s), d1, d2, t.view));
-          expect_scaled(s, t, d1, d2, 0, s.n, true);
+          expect_scaled(s, t, d1, d2, 0, static_cast<std::int64_t>(s.n), true);
         }
       }
     }
@@ -184,11 +193,11 @@ TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
 // copy), no stored entries, and target arrays at different offsets from a
 // 16-byte boundary, which paired streaming stores cannot serve.
 TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
-  Source s = make_source(std::vector<int>(20, 6), 30, true, 9);
-  Source empty = make_source(std::vector<int>(4, 0), 3, false, 9);
+  const Input s = random_input(std::vector<int>(20, 6), 30, true, 9);
+  const Input empty = random_input(std::vector<int>(4, 0), 3, false, 9);
   struct Case {
     std::string name;
-    Source* source;
+    const Input* source;
     bool rows, columns;
     std::size_t value_offset, index_offset;
   } cases[] = {
@@ -198,10 +207,10 @@ TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Target t = make_target(*c.source, !c.source->im.empty(), c.value_offset, c.index_offset);
+    Target t = make_target(c.source->s, !c.source->s.im.empty(), c.value_offset, c.index_offset);
     const std::vector<double> before = t.re_store;
     EXPECT_FALSE(rescale_streaming::rescale_entries_streaming(
-        view_of(*c.source), c.rows ? c.source->d1.data() : nullptr,
+        view_of(c.source->s), c.rows ? c.source->d1.data() : nullptr,
         c.columns ? c.source->d2.data() : nullptr, t.view));
     EXPECT_EQ(t.re_store, before);
     EXPECT_EQ(t.view.col_pointers[0], kIndexSentinel);
@@ -214,12 +223,13 @@ TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
 TEST(RescaleColumns, RangesMatchTheDefinitionBitForBit) {
   for (const Pattern& pattern : patterns()) {
     for (bool complex : {false, true}) {
-      Source s = make_source(pattern.lengths, pattern.m, complex, 7);
-      const std::int64_t n = s.n;
+      const Input in = random_input(pattern.lengths, pattern.m, complex, 7);
+      const Csc& s = in.s;
+      const auto n = static_cast<std::int64_t>(s.n);
       const std::int64_t splits[] = {0, n / 3, 2 * n / 3, n};
       for (int scaling = 0; scaling < 4; ++scaling) {
-        const double* d1 = scaling == 0 || scaling == 1 ? s.d1.data() : nullptr;
-        const double* d2 = scaling == 0 || scaling == 2 ? s.d2.data() : nullptr;
+        const double* d1 = scaling == 0 || scaling == 1 ? in.d1.data() : nullptr;
+        const double* d2 = scaling == 0 || scaling == 2 ? in.d2.data() : nullptr;
         SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
                      std::to_string(scaling));
         Target whole = make_target(s, complex, 0, 0);

@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "host/standin_host.h"
-#include "tests/support/test_support.h"
+#include "testkit/files.h"
+#include "testkit/host_arrays.h"
+#include "testkit/sparse.h"
 
 namespace {
 
-using tsupport::Csc;
+using testkit::Csc;
 
 const standin::ModuleFile& module() {
-  static standin::ModuleFile file(tsupport::mex_path("rowcol_rescale"));
+  static standin::ModuleFile file(testkit::mex_path("rowcol_rescale"));
   return file;
 }
 
@@ -67,7 +69,7 @@ std::vector<double> at_positions(const Csc& t, const std::vector<double>& dense)
 // call (no scratch, nothing leaked, arguments untouched).
 void expect_rescaled(const Csc& s, const mxArray* d1_arg, const mxArray* d2_arg,
                      const std::vector<double>& d1, const std::vector<double>& d2) {
-  standin::Array s_arg = tsupport::to_host(s);
+  standin::Array s_arg = testkit::to_host(s);
   const standin::CallOutcome out = rescale(s_arg.get(), d1_arg, d2_arg);
   ASSERT_TRUE(out.ok) << out.error_message;
   EXPECT_EQ(out.scratch_blocks, 0u);
@@ -78,20 +80,20 @@ void expect_rescaled(const Csc& s, const mxArray* d1_arg, const mxArray* d2_arg,
   ASSERT_TRUE(mxIsSparse(t_arg));
   EXPECT_EQ(mxIsComplex(t_arg), !s.im.empty());
   EXPECT_EQ(mxGetNzmax_730(t_arg), mxGetNzmax_730(s_arg.get()));
-  const Csc t = tsupport::from_host(t_arg);
+  const Csc t = testkit::from_host(t_arg);
   ASSERT_EQ(t.m, s.m);
   ASSERT_EQ(t.n, s.n);
   EXPECT_EQ(t.jc, s.jc);
   EXPECT_EQ(t.ir, s.ir);
-  expect_same_bits(t.re, at_positions(t, dense_reference(s, tsupport::dense_real(s), d1, d2)));
+  expect_same_bits(t.re, at_positions(t, dense_reference(s, testkit::dense_real(s), d1, d2)));
   if (!s.im.empty()) {
-    expect_same_bits(t.im, at_positions(t, dense_reference(s, tsupport::dense_imag(s), d1, d2)));
+    expect_same_bits(t.im, at_positions(t, dense_reference(s, testkit::dense_imag(s), d1, d2)));
   }
 }
 
 // Factors that round: neither powers of two nor small integers.
 std::vector<double> factors(std::size_t count, std::mt19937_64& rng) {
-  std::vector<double> f = tsupport::random_vector(count, rng);
+  std::vector<double> f = testkit::random_vector(count, rng);
   for (double& x : f) x = 3.0 * x + 0.1;
   return f;
 }
@@ -136,7 +138,7 @@ TEST(RowcolRescale, WorkedExample) {
   standin::Array d2 = standin::make_dense(2, 1, {1, 2});
   const standin::CallOutcome out = rescale(s.get(), d1.get(), d2.get());
   ASSERT_TRUE(out.ok) << out.error_message;
-  const Csc t = tsupport::from_host(out.results[0].get());
+  const Csc t = testkit::from_host(out.results[0].get());
   EXPECT_EQ(t.jc, (std::vector<std::uint64_t>{0, 2, 3}));
   EXPECT_EQ(t.ir, (std::vector<std::uint64_t>{0, 1, 1}));
   EXPECT_EQ(t.re, (std::vector<double>{10, 200, 600}));
@@ -156,7 +158,7 @@ TEST(RowcolRescale, FourCasesOnRandomMatrices) {
   for (const auto& shape : shapes) {
     SCOPED_TRACE(std::string(shape.complex ? "random complex " : "random real ") +
                  std::to_string(shape.m) + "x" + std::to_string(shape.n));
-    expect_all_four_cases(tsupport::random_sparse(shape.m, shape.n, shape.density, rng, shape.complex), rng);
+    expect_all_four_cases(testkit::random_sparse(shape.m, shape.n, shape.density, rng, shape.complex), rng);
   }
 }
 
@@ -174,7 +176,7 @@ TEST(RowcolRescale, FourCasesOnTestMatrices) {
   };
   for (const auto& f : files) {
     SCOPED_TRACE(f.file);
-    const Csc s = tsupport::read_matrix_market(tsupport::testdata_path(f.file)).matrix;
+    const Csc s = testkit::read_matrix_market(testkit::testdata_path(f.file)).matrix;
     if (f.has_explicit_zeros) {
       ASSERT_GT(explicit_zeros(s), 0u);
     }
@@ -184,7 +186,7 @@ TEST(RowcolRescale, FourCasesOnTestMatrices) {
 
 TEST(RowcolRescale, FactorShapesReadTheirFirstValues) {
   std::mt19937_64 rng(6);
-  const Csc s = tsupport::random_sparse(5, 4, 0.5, rng, true);
+  const Csc s = testkit::random_sparse(5, 4, 0.5, rng, true);
   const std::vector<double> d1 = factors(5, rng);
   const std::vector<double> d2 = factors(4, rng);
 
@@ -214,7 +216,7 @@ TEST(RowcolRescale, FactorShapesReadTheirFirstValues) {
 
 TEST(RowcolRescale, ZeroFactorKeepsExplicitZeros) {
   std::mt19937_64 rng(7);
-  const Csc s = tsupport::random_sparse(30, 20, 0.3, rng, true);
+  const Csc s = testkit::random_sparse(30, 20, 0.3, rng, true);
   std::vector<double> d1 = factors(30, rng);
   std::vector<double> d2 = factors(20, rng);
   for (std::size_t i = 0; i < d1.size(); i += 3) d1[i] = 0.0;
@@ -228,10 +230,10 @@ TEST(RowcolRescale, ZeroFactorKeepsExplicitZeros) {
 
   // Everything scaled by zero: the full structure stays, all values zero.
   const standin::Array zeros = standin::make_dense(1, 30, std::vector<double>(30, 0.0));
-  standin::Array s_arg = tsupport::to_host(s);
+  standin::Array s_arg = testkit::to_host(s);
   const standin::CallOutcome out = rescale(s_arg.get(), zeros.get(), empty.get());
   ASSERT_TRUE(out.ok) << out.error_message;
-  const Csc t = tsupport::from_host(out.results[0].get());
+  const Csc t = testkit::from_host(out.results[0].get());
   EXPECT_EQ(t.nnz(), s.nnz());
   EXPECT_EQ(t.ir, s.ir);
   for (double x : t.re) EXPECT_EQ(x, 0.0);
@@ -245,25 +247,18 @@ TEST(RowcolRescale, EmptyShapes) {
   standin::Array empty = none();
 
   // Zero columns: T is 6-by-0 with its single column pointer 0.
-  Csc no_columns;
-  no_columns.m = 6;
-  no_columns.n = 0;
-  expect_rescaled(no_columns, d1_arg.get(), empty.get(), d1, {});
+  expect_rescaled(testkit::no_entries(6, 0), d1_arg.get(), empty.get(), d1, {});
 
   // Columns but no stored entries.
-  Csc no_entries;
-  no_entries.m = 6;
-  no_entries.n = 3;
-  no_entries.jc.assign(4, 0);
   const std::vector<double> d2{2.5, -1.0, 3.0};
   standin::Array d2_arg = standin::make_dense(3, 1, d2);
-  expect_rescaled(no_entries, d1_arg.get(), d2_arg.get(), d1, d2);
+  expect_rescaled(testkit::no_entries(6, 3), d1_arg.get(), d2_arg.get(), d1, d2);
 }
 
 TEST(RowcolRescale, SpareRoomIsKeptButNotWritten) {
   std::mt19937_64 rng(9);
-  const Csc s = tsupport::random_sparse(12, 9, 0.3, rng, true);
-  standin::Array s_arg = tsupport::to_host(s, 7);  // the host fills the spare room with junk
+  const Csc s = testkit::random_sparse(12, 9, 0.3, rng, true);
+  standin::Array s_arg = testkit::to_host(s, 7);  // the host fills the spare room with junk
   standin::Array d1 = standin::make_dense(12, 1, factors(12, rng));
   standin::Array d2 = standin::make_dense(9, 1, factors(9, rng));
   standin::Array empty = none();
@@ -275,7 +270,7 @@ TEST(RowcolRescale, SpareRoomIsKeptButNotWritten) {
     ASSERT_TRUE(out.ok) << out.error_message;
     const mxArray* t = out.results[0].get();
     ASSERT_EQ(mxGetNzmax_730(t), s.nnz() + 7);
-    EXPECT_EQ(tsupport::from_host(t).ir, s.ir);
+    EXPECT_EQ(testkit::from_host(t).ir, s.ir);
     // The new matrix's spare room is as the host created it: untouched.
     for (std::size_t p = s.nnz(); p < mxGetNzmax_730(t); ++p) {
       EXPECT_EQ(mxGetPr(t)[p], 0.0) << p;
