@@ -16,6 +16,9 @@
 //   column costs no odd-length tail.
 // - The input streams are prefetched a few KiB ahead: the hardware prefetcher
 //   alone leaves the loads short of the copy rate.
+// - With rows scaled, the row factors of entries a little ahead are fetched
+//   too: for rows in random order they are scattered loads no prefetcher
+//   foresees, and a large d1 does not stay in cache.
 
 #if defined(__x86_64__) && defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,6 +38,7 @@ using Index = std::uint64_t;
 constexpr std::int64_t kChunk = 16;            // entries: two 64-byte lines of each array
 constexpr std::int64_t kPrefetchAhead = 512;   // entries ahead of the chunk being scaled
 constexpr std::int64_t kLine = 64;
+constexpr std::int64_t kRowFactorAhead = 256;  // entries ahead whose row factors are fetched
 
 // The column holding the position being scaled: its index, where it ends and
 // its factor.
@@ -138,6 +142,12 @@ void scale_chunks(std::int64_t begin, std::int64_t end, std::int64_t count, Colu
         if (kComplex) {
           _mm_prefetch(reinterpret_cast<const char*>(im + p + kPrefetchAhead + k), _MM_HINT_T0);
         }
+      }
+    }
+
+    if (kRows && p + kRowFactorAhead + kChunk <= count) {
+      for (std::int64_t k = 0; k < kChunk; ++k) {
+        _mm_prefetch(reinterpret_cast<const char*>(d1 + ir[p + kRowFactorAhead + k]), _MM_HINT_T0);
       }
     }
 
