@@ -8,8 +8,9 @@
 // This file sees only Octave's own declarations. The modules see the same
 // operations through ours, where sizes and indices are unsigned 64-bit: the
 // two agree in width and layout, so a forwarder converts pointer types and
-// nothing else. Everything here is hidden, and the modules' export list keeps
-// it inside each module file.
+// nothing else; only the three create operations do more, to spare large
+// results a copy (below). Everything here is hidden, and the modules' export
+// list keeps it inside each module file.
 #include <mex.h>
 
 #include <cstddef>
@@ -44,9 +45,10 @@ TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
 
 }  // extern "C"
 
-// Results made by Octave itself. Octave 7 as distributions build it copies
-// every array a module creates with mxCreate* once more when the call returns
-// (a second allocation and a pass over all of it). An array Octave made
+// Results made by Octave itself. Octave 7, built without its polymorphic
+// allocator option (as Debian builds it), copies every array a module
+// creates with mxCreate* once more when the call returns (a second
+// allocation and a pass over all of it). An array Octave made
 // itself and handed over through mexCallMATLAB goes back as it is, as long
 // as the module only reads pointers from it: any mxSet* on it, or mxGetPi on
 // a complex one, makes Octave copy it after all. So large real results come
@@ -56,8 +58,11 @@ TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
 // Complex results have no such route and are always created directly.
 namespace {
 
-// Measured crossover: below about this many bytes of storage the direct
-// route is faster.
+// From this many bytes of storage Octave makes the result. Measured per
+// call, module by module, direct / Octave-made time: at 64 KiB 0.8; at
+// 256 KiB 0.95 to 1.3 for full results (the direct route's two allocations
+// at times cost ten times more) and 1.2 to 1.4 for sparse ones; from 1 MiB
+// 1.0 to 2 and more.
 constexpr std::size_t kOctaveMadeFromBytes = std::size_t{1} << 18;
 
 // Sizes pass to Octave as doubles: beyond 2^53 they would not be exact.
