@@ -59,10 +59,11 @@ TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
 namespace {
 
 // From this many bytes of storage Octave makes the result. Measured per
-// call, module by module, direct / Octave-made time: at 64 KiB 0.8; at
-// 256 KiB 0.95 to 1.3 for full results (the direct route's two allocations
-// at times cost ten times more) and 1.2 to 1.4 for sparse ones; from 1 MiB
-// 1.0 to 2 and more.
+// module call, direct / Octave-made time: at 64 KiB 0.8 to 0.9; at 256 KiB
+// 0.95 to 1.3 for full results and 1.2 to 1.4 for sparse ones; from 1 MiB
+// 1.0 to 1.1 for full results the allocator can reuse, 2 for those that
+// take fresh pages every call (tens of MB), 1.5 to 2.2 for sparse ones. The
+// direct route's two allocations at times cost ten times more as well.
 constexpr std::size_t kOctaveMadeFromBytes = std::size_t{1} << 18;
 
 // Sizes pass to Octave as doubles: beyond 2^53 they would not be exact.
