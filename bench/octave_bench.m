@@ -1,7 +1,8 @@
 % octave_bench: each module called from Octave beside the expression an
 % Octave user would write instead, in one run. Prints one Markdown table row
-% per comparison: the module's call time (which includes Octave's copy of
-% every result on return), the expression's time, their ratio and the target.
+% per comparison: the module's call time (which includes Octave's copy on
+% return of every result too small, or complex, for Octave to make it
+% itself), the expression's time, their ratio and the target.
 % Run with the module folder on the path, e.g.
 %   octave --eval "addpath('build/octave'); addpath('bench'); octave_bench"
 function octave_bench ()

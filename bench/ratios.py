@@ -234,8 +234,9 @@ def main():
     octave = folder / "octave.md"
     if octave.exists():
         out += ["## Octave", "",
-                "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy of every "
-                "result on return; the module's own time is the stand-in host figure above.", "",
+                "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy on return "
+                "of every result below 256 KiB or complex (larger real results are made by Octave and "
+                "not copied); the module's own time is the stand-in host figure above.", "",
                 octave.read_text().strip(), ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]

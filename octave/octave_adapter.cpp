@@ -8,8 +8,9 @@
 // This file sees only Octave's own declarations. The modules see the same
 // operations through ours, where sizes and indices are unsigned 64-bit: the
 // two agree in width and layout, so a forwarder converts pointer types and
-// nothing else. Everything here is hidden, and the modules' export list keeps
-// it inside each module file.
+// nothing else; only the three create operations do more, to spare large
+// results a copy (below). Everything here is hidden, and the modules' export
+// list keeps it inside each module file.
 #include <mex.h>
 
 #include <cstddef>
@@ -42,18 +43,135 @@ TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
   return reinterpret_cast<const std::size_t*>(mxGetDimensions(a));
 }
 
+}  // extern "C"
+
+// Results made by Octave itself. Octave 7, built without its polymorphic
+// allocator option (as Debian builds it), copies every array a module
+// creates with mxCreate* once more when the call returns (a second
+// allocation and a pass over all of it). An array Octave made
+// itself and handed over through mexCallMATLAB goes back as it is, as long
+// as the module only reads pointers from it: any mxSet* on it, or mxGetPi on
+// a complex one, makes Octave copy it after all. So large real results come
+// from Octave's own zeros and spalloc, which fill them with zeros as the
+// modules expect of a new result. The call costs a few microseconds, more
+// than the copy of a small result, so small ones are created directly.
+// Complex results have no such route and are always created directly.
+namespace {
+
+// From this many bytes of storage Octave makes the result. Measured per
+// module call, direct / Octave-made time: at 64 KiB 0.8 to 0.9; at 256 KiB
+// 0.95 to 1.3 for full results and 1.2 to 1.4 for sparse ones; from 1 MiB
+// 1.0 to 1.1 for full results the allocator can reuse, 2 for those that
+// take fresh pages every call (tens of MB), 1.5 to 2.2 for sparse ones. The
+// direct route's two allocations at times cost ten times more as well.
+constexpr std::size_t kOctaveMadeFromBytes = std::size_t{1} << 18;
+
+// Sizes pass to Octave as doubles: beyond 2^53 they would not be exact.
+constexpr std::size_t kLargestExactSize = std::size_t{1} << 53;
+
+// Bytes of storage for `count` sizes multiplied together and by the element
+// size, or 0 when a size is not exact as a double or the product overflows
+// (such a request takes the direct route and fails there as it always did).
+std::size_t storage_bytes(const std::size_t* sizes, std::size_t count, std::size_t element_bytes) {
+  std::size_t bytes = element_bytes;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (sizes[i] > kLargestExactSize || __builtin_mul_overflow(bytes, sizes[i], &bytes)) return 0;
+  }
+  return bytes;
+}
+
+bool worth_octave_making(std::size_t bytes) { return bytes >= kOctaveMadeFromBytes; }
+
+// builtin(function, values..., class_name): Octave's own function even where
+// a user's file of the same name is on the path. An error in it (out of
+// memory) ends the module's call with that error, as a failed mxCreate*
+// does; Octave releases the argument arrays then, and here otherwise.
+mxArray* call_built_in(const char* function, const std::size_t* values, std::size_t count,
+                       const char* class_name) {
+  constexpr std::size_t kMaxArguments = 2 + 8;
+  mxArray* args[kMaxArguments];
+  int nargs = 0;
+  args[nargs++] = mxCreateString(function);
+  for (std::size_t i = 0; i < count; ++i) {
+    args[nargs++] = mxCreateDoubleScalar(static_cast<double>(values[i]));
+  }
+  if (class_name != nullptr) args[nargs++] = mxCreateString(class_name);
+  mxArray* result = nullptr;
+  mexCallMATLAB(1, &result, nargs, args, "builtin");
+  for (int i = 0; i < nargs; ++i) mxDestroyArray(args[i]);
+  return result;
+}
+
+// Whether a made array is what the module will write into: its class, real,
+// full or sparse, these dimensions (trailing ones aside). Octave's own
+// functions always pass; a user's builtin.m, which no name gets past, might
+// not, and a smaller array would be written beyond its end.
+bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size_t* dims,
+              std::size_t ndim) {
+  if (a == nullptr || mxGetClassID(a) != class_id || mxIsComplex(a) || mxIsSparse(a) != sparse) {
+    return false;
+  }
+  const std::size_t have_ndim = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const mwSize* have = mxGetDimensions(a);
+  for (std::size_t i = 0; i < ndim || i < have_ndim; ++i) {
+    const std::size_t want = i < ndim ? dims[i] : 1;
+    const std::size_t got = i < have_ndim ? static_cast<std::size_t>(have[i]) : 1;
+    if (want != got) return false;
+  }
+  return true;
+}
+
+// The made array when it passed, else null (and the array released).
+mxArray* accepted(mxArray* made, bool passed) {
+  if (passed) return made;
+  if (made != nullptr) mxDestroyArray(made);
+  return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
 TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c) {
+  const std::size_t dims[] = {m, n};
+  if (c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
+    mxArray* made = call_built_in("zeros", dims, 2, nullptr);
+    const bool passed = has_kind(made, mxDOUBLE_CLASS, false, dims, 2);
+    if (mxArray* kept = accepted(made, passed)) return kept;
+  }
   return mxCreateDoubleMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), c);
 }
 
 TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::size_t nzmax,
                                            mxComplexity c) {
+  const std::size_t values[] = {m, n, nzmax};
+  const std::size_t entry_bytes = storage_bytes(&nzmax, 1, sizeof(double) + sizeof(mwIndex));
+  const std::size_t pointer_bytes = storage_bytes(&n, 1, sizeof(mwIndex));
+  if (c == mxREAL && m <= kLargestExactSize && entry_bytes > 0 && pointer_bytes > 0 &&
+      worth_octave_making(entry_bytes + pointer_bytes)) {
+    mxArray* made = call_built_in("spalloc", values, 3, nullptr);
+    const bool passed = has_kind(made, mxDOUBLE_CLASS, true, values, 2) &&
+                        static_cast<std::size_t>(mxGetNzmax(made)) >= nzmax;
+    if (mxArray* kept = accepted(made, passed)) return kept;
+  }
   return mxCreateSparse(static_cast<mwSize>(m), static_cast<mwSize>(n),
                         static_cast<mwSize>(nzmax), c);
 }
 
+// Only uint8 and double arrays of two to eight dimensions, the ones the
+// modules create, take Octave's zeros.
 TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::size_t* dims,
                                                  mxClassID class_id, mxComplexity c) {
+  const char* class_name = class_id == mxUINT8_CLASS    ? "uint8"
+                           : class_id == mxDOUBLE_CLASS ? "double"
+                                                        : nullptr;
+  const std::size_t element_bytes = class_id == mxUINT8_CLASS ? 1 : sizeof(double);
+  if (c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
+      worth_octave_making(storage_bytes(dims, ndim, element_bytes))) {
+    mxArray* made = call_built_in("zeros", dims, ndim, class_name);
+    const bool passed = has_kind(made, class_id, false, dims, ndim);
+    if (mxArray* kept = accepted(made, passed)) return kept;
+  }
   return mxCreateNumericArray(static_cast<mwSize>(ndim), reinterpret_cast<const mwSize*>(dims),
                               class_id, c);
 }
