@@ -54,19 +54,33 @@ function summary = tintora_fuzz (calls, seed, varargin)
     rand ("state", [seed; index]);
     t0 = tic ();
     module = modules{1 + rint(5)};
-    [args, nout] = build_call (module);
-    [args, nout] = mutate_call (args, nout);
-    if (strcmp (module, "unitarrays") && nout > 0)
-      args = safe_ones_arguments (args);
-    endif
-    copies = deep_copies (args);
-    got = invoke (module, args, nout);
-    want = predict (module, args, nout);
-    problem = judge (module, args, nout, got, want);
-    if (isempty (problem) && ! same_arguments (args, copies))
-      problem = "an argument was changed by the call";
-    endif
-    tally = count (tally, module, outcome_key (module, got));
+    args = {};
+    nout = 0;
+    got = struct ("ok", false, "results", {{}}, "id", "", "message", "");
+    want = struct ("kind", "ok", "id", "", "message", "", "host_undefined", false);
+    try
+      [args, nout] = build_call (module);
+      [args, nout] = mutate_call (args, nout);
+      if (strcmp (module, "unitarrays") && nout > 0)
+        args = safe_ones_arguments (args);
+      endif
+      copies = deep_copies (args);
+      got = invoke (module, args, nout);
+      want = predict (module, args, nout);
+      problem = judge (module, args, nout, got, want);
+      if (isempty (problem) && ! same_arguments (args, copies))
+        problem = "an argument was changed by the call";
+      endif
+      tally = count (tally, module, outcome_key (module, got));
+    catch err
+      % A mistake of the fuzzer's own: reported like a finding, and the
+      % session goes on.
+      problem = ["the fuzzer itself failed: " err.message];
+      if (! isempty (err.stack))
+        problem = sprintf ("%s (line %d of %s)", problem, err.stack(1).line, err.stack(1).name);
+      endif
+      tally = count (tally, module, "fuzzer error");
+    end_try_catch
     if (toc (t0) > 5)
       printf ("slow call: seed %d call %d (%s) took %.1f s\n", seed, index, module, toc (t0));
     endif
@@ -183,6 +197,12 @@ function a = dense_array (dims, cls, cplx)
   if (count > 2^14)
     dims = [0 0];
     count = 0;
+  elseif (count == 0 && max (dims) >= 2^31)
+    try
+      zeros (dims, "uint8");
+    catch
+      dims = [0 0];   % sizes whose product Octave cannot index, zeros or not
+    end_try_catch
   endif
   switch (cls)
     case {"double", "single"}
@@ -1002,8 +1022,7 @@ function problem = judge_halfstored (args, y)
     problem = sprintf ("y is %s, not a real dense %d-by-1 double", describe (y), n);
     return;
   endif
-  x = x(1:n).';
-  x = x(:);
+  x = reshape (x(1:n), n, 1);
   exact = symmetric_product_in_order (n, W, x);
   problem = against_dense_product (W, x, y);
   if (isempty (problem) && ! same_bits (y, exact))
@@ -1018,8 +1037,11 @@ function problem = against_dense_product (W, x, y)
   problem = "";
   A = mirrored (W);
   reference = full (A * x);
-  bound = full (abs (A) * abs (x));
-  terms = full (sum (A != 0, 2)) + 1;
+  % From every stored entry on its own: an entry and its mirror image both
+  % stored sum into one entry of A, which may cancel.
+  magnitude = mirrored (abs (W));
+  bound = full (magnitude * abs (x));
+  terms = full (sum (magnitude != 0, 2)) + 1;
   tol = 2 * terms * eps .* bound + 2 * terms * realmin;
   % A stored zero times Inf or NaN is NaN in the module, but Octave drops
   % stored zeros when it builds A: such rows are left to the exact check.
@@ -1076,8 +1098,7 @@ function problem = judge_constrained (args, y)
     problem = sprintf ("y is %s, not a real dense %d-by-1 double", describe (y), n);
     return;
   endif
-  x = x(1:n).';
-  x = x(:);
+  x = reshape (x(1:n), n, 1);
   exact = projection_in_order (B, R, x);
   exact = symmetric_product_in_order (n, W, exact);
   exact = projection_in_order (B, R, exact);
@@ -1093,6 +1114,13 @@ endfunction
 % with R's condition (each projection solves twice with it).
 function problem = against_projected_product (x, W, B, R, y)
   problem = "";
+  % Octave's sparse solves skip zero terms, so an Inf or NaN does not
+  % spread as it does in the documented order: such calls are left to
+  % the exact check.
+  if (! (all (isfinite (x)) && all (isfinite (nonzeros (W))) && all (isfinite (nonzeros (B))) ...
+         && all (isfinite (nonzeros (R)))))
+    return;
+  endif
   A = mirrored (W);
   project = @(v) v - B * (R \ (R.' \ (B.' * v)));
   reference = full (project (A * project (x)));
