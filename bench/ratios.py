@@ -251,9 +251,10 @@ def rescale_miss(case, m, r):
             f"takes {fmt_time(g)} ({g / entries * 1e9:.1f} ns per entry), {g / mod:.0%} of the module's "
             f"{fmt_time(mod)}; bound plus gather, {fmt_time(b)} + {fmt_time(g)}, would allow {reachable:.2f} on "
             f"one thread if nothing overlapped (target {r['target']:g}, measured {r['ratio']:.2f}). ")
-    if case.startswith("random_rows") and reachable < r["target"] * 1.1:
-        text += ("The rows are random: where d1 is larger than the last-level cache each entry waits on a "
-                 "memory access, and one core keeps only so many in flight (memory latency).")
+    if case.startswith("random_rows"):
+        text += ("The rows are random: where d1 does not stay in cache each entry waits on a memory access, "
+                 "and one core keeps only so many in flight (memory latency); in the module the streamed "
+                 "arrays also push d1's lines out of the cache, so its gather costs more than alone.")
     else:
         copied = entries * (24 if case.endswith("complex") else 16) + 8 * (m + 1)
         text += (f"No physical limit stops it: the module moves the copy's bytes plus d1 and d2 "
@@ -327,8 +328,10 @@ def main():
                    + ", ".join(f"{x:.2f}" for x in context["load_avg"]))
         if context["load_avg"][0] > 1.5:
             out.append("- other work (builds, tests, fuzzing, other benchmarks) ran on the machine during this "
-                       "run and shared its memory bandwidth: bandwidth-bound figures move by 10-30 % between "
-                       "runs; ratios are from the same run, repetitions interleaved at random for the kernels")
+                       "run and shared its cores and memory bandwidth: bandwidth-bound figures move by 10-30 % "
+                       "between runs, the all-core bound competes with that work on every core, and the Octave "
+                       "figures (one run, no interleaving) move most; ratios are from the same run, repetitions "
+                       "interleaved at random for the kernels")
     out += ["", "## Stand-in host and C++", ""]
     tables = kernel_tables(t) + module_tables(t, c)
     for table in tables[:2]:
