@@ -342,10 +342,15 @@ def main():
     out += ["### Notes: effects measured while tuning (not re-measured by this run)", ""]
     out += [f"- {note}" for note in TUNING_NOTES] + [""]
     octave = folder / "octave.md"
+    page_note = ""
+    if fresh and fresh > 5:  # Octave puts large results on fresh pages
+        page_note = (f" Octave writes its large results onto fresh pages: at this run's {fresh:.1f} us per page, "
+                     f"each MB of a new result spends {fresh * 256 / 1e3:.1f} ms in first touches alone, in both "
+                     "columns, which pulls every ratio towards 1.")
     if octave.exists():
         out += ["## Octave", "",
                 "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy of every "
-                "result on return; the module's own time is the stand-in host figure above.", "",
+                "result on return; the module's own time is the stand-in host figure above." + page_note, "",
                 octave.read_text().strip(), "",
                 "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",
                 ""]
