@@ -345,8 +345,8 @@ def main():
     page_note = ""
     if fresh and fresh > 5:  # Octave puts large results on fresh pages
         page_note = (f" Octave writes its large results onto fresh pages: at this run's {fresh:.1f} us per page, "
-                     f"each MB of a new result spends {fresh * 256 / 1e3:.1f} ms in first touches alone, in both "
-                     "columns, which pulls every ratio towards 1.")
+                     f"each MB of a new result spends {fresh * 256 / 1e3:.1f} ms in first touches alone, on both "
+                     "sides of a comparison, which pulls the ratios of large results towards 1.")
     if octave.exists():
         out += ["## Octave", "",
                 "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy of every "
