@@ -27,7 +27,9 @@ core_load() {
     n = NF / 2; total = 0
     for (i = 2; i <= n; i++) total += $(i + n) - $i
     idle = $(5 + n) + $(6 + n) - $5 - $6
-    printf "%s %.0f\n", substr($1, 4), (total > 0) ? 100 * (1 - idle / total) : 0 }'
+    busy = 0
+    if (total > 0) busy = 100 * (1 - idle / total)
+    printf "%s %.0f\n", substr($1, 4), busy }'
 }
 load=$(core_load)
 least_busy=$(echo "$load" | sort -k2,2n -k1,1nr | head -1 | cut -d' ' -f1)
@@ -50,7 +52,7 @@ mkdir -p "$out"
   [ -n "$l3" ] || l3="$(($(getconf LEVEL3_CACHE_SIZE 2>/dev/null || echo 0) >> 20)) MiB (as the C library reports it)"
   echo "$(nproc) cores, $l3 L3, $(free -g | awk '/^Mem:/ {print $2}') GiB memory"
   echo "measured $(date -u +%Y-%m-%d) on core $core (the least busy: $least_busy); load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "busy share of each core over two seconds before the run: $(echo "$load" | awk '{printf "%s%s %s%%", (NR > 1) ? ", " : "", $1, $2}')"
+  echo "busy share of each core over two seconds before the run: $(echo "$load" | awk '{printf "%s%s %s%%", NR == 1 ? "" : ", ", $1, $2}')"
   echo "all-core copy bound on cores $TINTORA_BENCH_COPY_CORES (one thread each)"
 } >"$out/machine.txt"
 
