@@ -135,13 +135,14 @@ std::vector<double> random_vector(std::size_t n, std::uint64_t seed) {
 Buffers::Buffers(std::size_t bytes)
     : bytes_(bytes), source_((bytes + 63) / 64 * 8, 0x0101010101010101ULL), target_(source_.size(), 1) {}
 
-// The buffer is read as four interleaved streams (the kernels read several
-// arrays at once too, and one stream alone does not reach the memory's
-// speed on these machines), each with two OR chains the compiler turns into
-// vector loads: the read is limited by memory, not by a dependency chain.
-std::uint64_t Buffers::stream_read() const {
-  const std::uint64_t* p = source_.data();
-  const std::size_t quarter = source_.size() / 4;
+// Read as four interleaved streams (the kernels read several arrays at once
+// too, and one stream alone does not reach the memory's speed on these
+// machines), each with two OR chains the compiler turns into vector loads:
+// the read is limited by memory, not by a dependency chain. Bytes past the
+// last whole 64 bytes are not read.
+std::uint64_t stream_read(const void* data, std::size_t bytes) {
+  const auto* p = static_cast<const std::uint64_t*>(data);
+  const std::size_t quarter = bytes / 64 * 2;  // words per stream, whole lines
   std::uint64_t acc[4][2] = {};
   for (std::size_t w = 0; w + 2 <= quarter; w += 2) {
     for (std::size_t s = 0; s < 4; ++s) {
@@ -153,6 +154,8 @@ std::uint64_t Buffers::stream_read() const {
   for (const auto& a : acc) all |= a[0] | a[1];
   return all;
 }
+
+std::uint64_t Buffers::stream_read() const { return bench::stream_read(source_.data(), source_.size() * 8); }
 
 void Buffers::copy() { std::memcpy(target_.data(), source_.data(), source_.size() * 8); }
 

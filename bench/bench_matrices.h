@@ -32,6 +32,9 @@ Csc banded(std::size_t n, std::size_t per_column, bool complex);
 // n values in [-1, 1), the same for the same seed.
 std::vector<double> random_vector(std::size_t n, std::uint64_t seed);
 
+// A streaming read of `bytes` at `data` (whole 64-byte lines).
+std::uint64_t stream_read(const void* data, std::size_t bytes);
+
 // The memory bounds. A streaming read of `bytes` (every byte reaches the
 // core) and a copy of `bytes` into a second, already written buffer (both
 // rounded up to whole 64-byte lines).

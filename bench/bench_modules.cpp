@@ -16,6 +16,7 @@
 
 #include "bench/bench_common.h"
 #include "bench/bench_matrices.h"
+#include "bench/fresh_copy.h"
 #include "host/standin_host.h"
 #include "kernels/sparse_kernels.h"
 #include "modules/ext_palmapper/palette_map.h"
@@ -86,6 +87,27 @@ void register_result_creation(const std::string& name, const std::function<mxArr
       mxDestroyArray(result);
     }
   });
+}
+
+// The fresh-copy bound of a call whose result `create` makes: the host's
+// creation of the result, the copy of `pieces(result)` into it and its
+// release. `fresh_copy` copies on the calling thread (as the module runs),
+// `fresh_copy_all_cores` on one thread per core of bench::copy_cores().
+void register_fresh_copy(const std::string& prefix, const std::function<mxArray*()>& create,
+                         const std::function<std::vector<bench::CopyPiece>(mxArray*)>& pieces) {
+  for (bool all_cores : {false, true}) {
+    const std::string name = prefix + (all_cores ? "/fresh_copy_all_cores" : "/fresh_copy");
+    benchmark::RegisterBenchmark(name.c_str(), [create, pieces, all_cores](benchmark::State& state) {
+      const std::vector<unsigned> cores = all_cores ? bench::copy_cores() : std::vector<unsigned>{};
+      for (auto _ : state) {
+        mxArray* result = create();
+        bench::copy_pieces(pieces(result), cores);
+        benchmark::ClobberMemory();
+        mxDestroyArray(result);
+      }
+      state.counters["threads"] = static_cast<double>(std::max<std::size_t>(1, cores.size()));
+    });
+  }
 }
 
 // ---- halfstored_product and constrained_product ------------------------------
@@ -180,8 +202,40 @@ void register_products() {
 
 struct RescaleCase {
   standin::Array s, d1, d2;
-  std::size_t bytes = 0;  // values (and imaginary parts), row indices, column pointers
 };
+
+RescaleCase& rescale_case(const std::string& tag, bool random, bool complex, std::size_t n) {
+  return kept<RescaleCase>(tag, [&] {
+    const Csc s = random ? bench::random_rows(n, n, 10, complex, 5) : bench::banded(n, 10, complex);
+    return RescaleCase{to_host(s), column(bench::random_vector(n, 6)), column(bench::random_vector(n, 7))};
+  });
+}
+
+// T's column pointers, row indices and values (and imaginary parts), copied
+// from S's.
+std::vector<bench::CopyPiece> sparse_pieces(mxArray* t, const mxArray* s) {
+  const std::size_t n = mxGetN(s), entries = mxGetNzmax_730(s);
+  std::vector<bench::CopyPiece> pieces = {{mxGetJc_730(t), mxGetJc_730(s), 8 * (n + 1)},
+                                          {mxGetIr_730(t), mxGetIr_730(s), 8 * entries},
+                                          {mxGetPr(t), mxGetPr(s), 8 * entries}};
+  if (mxGetPi(s) != nullptr) pieces.push_back({mxGetPi(t), mxGetPi(s), 8 * entries});
+  return pieces;
+}
+
+// The row factors gathered at S's row indices, nothing else: the reads the
+// scaling adds to a copy, which are random for random rows.
+void time_row_gather(benchmark::State& state, RescaleCase& c) {
+  const mwIndex* rows = mxGetIr_730(c.s.get());
+  const double* d1 = mxGetPr(c.d1.get());
+  const std::size_t entries = mxGetNzmax_730(c.s.get());
+  for (auto _ : state) {
+    double sum[4] = {0, 0, 0, 0};  // four chains, so the adds do not limit it
+    for (std::size_t p = 0; p + 4 <= entries; p += 4) {
+      for (int k = 0; k < 4; ++k) sum[k] += d1[rows[p + k]];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
 
 void register_rescale() {
   for (bool random : {false, true}) {
@@ -189,21 +243,28 @@ void register_rescale() {
       for (std::size_t n : {500000, 1000000, 2000000}) {
         const std::string tag = std::string(random ? "random_rows" : "banded") + "_" + std::to_string(n / 1000) +
                                 "k/" + (complex ? "complex" : "real");
+        const std::string prefix = "rowcol_rescale/" + tag;
         const std::size_t entries = 10 * n;
         const std::size_t bytes = entries * (complex ? 24 : 16) + 8 * (n + 1);
-        benchmark::RegisterBenchmark(("rowcol_rescale/" + tag + "/module").c_str(),
-                                     [tag, random, complex, n](benchmark::State& state) {
-                                       RescaleCase& c = kept<RescaleCase>(tag, [&] {
-                                         const Csc s = random ? bench::random_rows(n, n, 10, complex, 5)
-                                                              : bench::banded(n, 10, complex);
-                                         return RescaleCase{to_host(s), column(bench::random_vector(n, 6)),
-                                                            column(bench::random_vector(n, 7))};
-                                       });
-                                       time_module(state, "rowcol_rescale", 1, {c.s.get(), c.d1.get(), c.d2.get()});
-                                     });
-        register_copy_bound("rowcol_rescale/" + tag + "/memcpy", bytes);
-        register_result_creation("rowcol_rescale/" + tag + "/result_creation", [n, entries, complex] {
+        benchmark::RegisterBenchmark((prefix + "/module").c_str(), [tag, random, complex, n](benchmark::State& state) {
+          RescaleCase& c = rescale_case(tag, random, complex, n);
+          time_module(state, "rowcol_rescale", 1, {c.s.get(), c.d1.get(), c.d2.get()});
+        });
+        register_copy_bound(prefix + "/memcpy", bytes);
+        register_result_creation(prefix + "/result_creation", [n, entries, complex] {
           return mxCreateSparse_730(n, n, entries, complex ? mxCOMPLEX : mxREAL);
+        });
+        register_fresh_copy(
+            prefix,
+            [tag, random, complex, n] {
+              RescaleCase& c = rescale_case(tag, random, complex, n);
+              return mxCreateSparse_730(n, n, mxGetNzmax_730(c.s.get()), complex ? mxCOMPLEX : mxREAL);
+            },
+            [tag, random, complex, n](mxArray* t) {
+              return sparse_pieces(t, rescale_case(tag, random, complex, n).s.get());
+            });
+        benchmark::RegisterBenchmark((prefix + "/row_gather").c_str(), [tag, random, complex, n](benchmark::State& state) {
+          time_row_gather(state, rescale_case(tag, random, complex, n));
         });
       }
     }
@@ -275,6 +336,29 @@ void register_palmapper() {
         const mwSize dims[3] = {side, side, 3};
         return mxCreateNumericArray_730(3, dims, mxUINT8_CLASS, mxREAL);
       });
+      // The result's 3*M*N bytes copied from the image's data, repeated where
+      // the image holds fewer (uint8 and uint16).
+      const std::size_t index_bytes = kind.bytes;
+      register_fresh_copy(
+          "ext_palmapper/" + tag,
+          [side] {
+            const mwSize dims[3] = {side, side, 3};
+            return mxCreateNumericArray_730(3, dims, mxUINT8_CLASS, mxREAL);
+          },
+          [tag, side, cls, index_bytes](mxArray* result) {
+            Image& im = kept<Image>(tag, [&] { return make_image(side, cls, 256); });
+            return bench::repeated_source(mxGetData(result), 3 * side * side, mxGetData(im.x.get()),
+                                          index_bytes * side * side);
+          });
+      // X read once, alone: what the module must read beyond the bound's copy.
+      benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/read_image").c_str(),
+                                   [tag, side, cls, index_bytes](benchmark::State& state) {
+                                     Image& im = kept<Image>(tag, [&] { return make_image(side, cls, 256); });
+                                     for (auto _ : state) {
+                                       benchmark::DoNotOptimize(
+                                           bench::stream_read(mxGetData(im.x.get()), index_bytes * side * side));
+                                     }
+                                   });
       // The mapping alone, into warm planes: what the module costs beyond the
       // host's result creation (which zero-fills the planes first).
       benchmark::RegisterBenchmark(("ext_palmapper/" + tag + "/kernel").c_str(), [tag, side, cls](benchmark::State& state) {

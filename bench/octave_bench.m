@@ -18,20 +18,20 @@ function octave_bench ()
   n = rows (W);
   x = randn (n, 1);
   row ("halfstored_product(x, W) vs W*x, W stored in full, n = 512000",
-       @() halfstored_product (x, W), @() A * x, 0, "");
+       @() halfstored_product (x, W), @() A * x, 3.5, ">=");
 
   for k = [100 1000]
     [B, R] = constraint (n, k);
     P = @(v) v - B * (R \ (R' \ (B' * v)));
     row (sprintf ("constrained_product vs P(W*P(x)), n = %d, k = %d", n, k),
-         @() constrained_product (x, W, B, R), @() P (A * P (x)), 3.5, ">=");
+         @() constrained_product (x, W, B, R), @() P (A * P (x)), 4, ">=");
   endfor
 
   m = 1e6;
   S = random_rows (m, 10);
   d1 = rand (m, 1); d2 = rand (m, 1);
   row ("rowcol_rescale vs diag(d1)*S*diag(d2), 1e6 x 1e6, 10 M entries",
-       @() rowcol_rescale (S, d1, d2), @() diag (d1) * S * diag (d2), 2, ">=");
+       @() rowcol_rescale (S, d1, d2), @() diag (d1) * S * diag (d2), 2.5, ">=");
   % For scale: Octave's cheapest way to make a sparse result of that size.
   row ("rowcol_rescale vs S*2 (for scale: a sparse result of the same size)",
        @() rowcol_rescale (S, d1, d2), @() S * 2, 0, "");
@@ -45,16 +45,16 @@ function octave_bench ()
   lut = uint8 (floor (map * 255 + 0.5));
   Xd = floor (rand (side) * P) + 1;
   row ("ext_palmapper(X double) vs reshape(lut(X,:),[M N 3]), 4000^2, P = 256",
-       @() ext_palmapper (Xd, map), @() reshape (lut(Xd,:), [side side 3]), 1, ">=");
+       @() ext_palmapper (Xd, map), @() reshape (lut(Xd,:), [side side 3]), 1.5, ">=");
   % For scale: what Octave spends making a result of that size, computing nothing.
   row ("ext_palmapper(X double) vs zeros(M,N,3,'uint8') (for scale: an empty result)",
        @() ext_palmapper (Xd, map), @() zeros (side, side, 3, "uint8"), 0, "");
   clear Xd;
   X8 = uint8 (floor (rand (side) * P));
   row ("ext_palmapper(X uint8) vs lut(double(X)+1,:), 4000^2, P = 256",
-       @() ext_palmapper (X8, map), @() lut(double (X8) + 1, :), 3, ">=");
+       @() ext_palmapper (X8, map), @() lut(double (X8) + 1, :), 5, ">=");
   row ("ext_palmapper(X uint8) vs uint8(ind2rgb(X,map)*255), 4000^2, P = 256",
-       @() ext_palmapper (X8, map), @() uint8 (ind2rgb (X8, map) * 255), 15, ">=");
+       @() ext_palmapper (X8, map), @() uint8 (ind2rgb (X8, map) * 255), 25, ">=");
   clear X8;
 
   for sz = [1 100 1000]

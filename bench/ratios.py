@@ -100,7 +100,9 @@ def kernel_tables(t):
 
 
 def module_tables(t, c):
-    modules = Table("Modules through the stand-in host (whole call: checks, result creation, compute)")
+    modules = Table("Modules through the stand-in host (whole call: checks, result creation, compute)",
+                    "The copy bounds here are plain memcpys into warm memory, without the result's creation; "
+                    "shown for information beside the fresh-copy bounds above.")
     growth = Table("Linear growth: time per unit of work at three sizes (ratio = per-unit time / that of the smallest)")
 
     def per_unit(prefix, units):
@@ -130,14 +132,14 @@ def module_tables(t, c):
                         higher_is_better=False, detail=f"module {fmt_time(m)}, product {fmt_time(k)}")
     per_unit("constrained_product", [(f"stencil7_{s}^3/k=1000", s ** 3) for s in (52, 80, 104)])
 
-    for pattern, target in (("banded", 0.8), ("random_rows", 0.5)):
+    for pattern in ("banded", "random_rows"):
         for kind in ("real", "complex"):
             for n in (500, 1000, 2000):
                 case = f"{pattern}_{n}k/{kind}"
                 m, b = t.get(f"rowcol_rescale/{case}/module"), t.get(f"rowcol_rescale/{case}/memcpy")
                 if m and b:
-                    modules.add(f"rowcol_rescale {case}: memcpy of S's arrays / module", b / m,
-                                target if n == 2000 else None, detail=f"module {fmt_time(m)}, memcpy {fmt_time(b)}")
+                    modules.add(f"rowcol_rescale {case}: memcpy of S's arrays / module", b / m, None,
+                                detail=f"module {fmt_time(m)}, memcpy {fmt_time(b)}")
                 c = t.get(f"rowcol_rescale/{case}/result_creation")
                 if m and b and c and n == 2000:  # the host's share, and the module's own
                     modules.add(f"rowcol_rescale {case}: memcpy / the host's creation of T alone", b / c, None,
@@ -150,7 +152,7 @@ def module_tables(t, c):
             case = f"{kind}_{side}^2_P256"
             m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
             if m and b:
-                modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5,
+                modules.add(f"ext_palmapper {case}: copy bound / module", b / m, None,
                             detail=f"module {fmt_time(m)}, bound {fmt_time(b)}")
             c = t.get(f"ext_palmapper/{case}/result_creation")
             if m and b and c:  # the host's share of the module call
@@ -169,8 +171,7 @@ def module_tables(t, c):
         case = f"uint16_4000^2_P{colours}"
         m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
         if m and b:
-            modules.add(f"ext_palmapper {case}: copy bound / module", b / m, 0.5 if colours <= 256 else None,
-                        detail=f"module {fmt_time(m)}")
+            modules.add(f"ext_palmapper {case}: copy bound / module", b / m, None, detail=f"module {fmt_time(m)}")
 
     for side in (1, 100, 1000):
         case = f"3_results_{side}x{side}"
@@ -179,6 +180,109 @@ def module_tables(t, c):
             modules.add(f"unitarrays {case}: module / three direct ones", m / d, 1.3, higher_is_better=False,
                         detail=f"module {fmt_time(m)}, ones x3 {fmt_time(d)}")
     return [modules, growth]
+
+
+def fresh_copy_section(t, c):
+    """The table of module calls against their fresh-copy bounds, and a note
+    on each missed target naming the figure that limits it."""
+    rows, misses = [], []
+    header = ["| case | fresh-copy bound / module | target | verdict | one-thread bound / all-core bound "
+              "| module | bound, one thread | bound, all cores | limiting reads alone |",
+              "|---|---|---|---|---|---|---|---|---|"]
+
+    def row(module, case, target, extra_name, extra_label):
+        prefix = f"{module}/{case}"
+        m, f, a = t.get(prefix + "/module"), t.get(prefix + "/fresh_copy"), t.get(prefix + "/fresh_copy_all_cores")
+        if not (m and f):
+            return None
+        ratio = f / m
+        verdict, goal = "-", "-"
+        if target is not None:
+            verdict = "met" if ratio >= target else "**missed**"
+            goal = f">= {target:g}"
+        threads = int(c.get(prefix + "/fresh_copy_all_cores", {}).get("threads", 0))
+        speedup = f"{f / a:.2f}" if a else "-"
+        all_cores = f"{fmt_time(a)} ({threads} threads)" if a else "-"
+        extra = t.get(prefix + "/" + extra_name)
+        extra_text = f"{extra_label} {fmt_time(extra)}" if extra else "-"
+        rows.append(f"| {module} {case} | {ratio:.2f} | {goal} | {verdict} | {speedup} | {fmt_time(m)} "
+                    f"| {fmt_time(f)} | {all_cores} | {extra_text} |")
+        return {"module": m, "bound": f, "all": a, "extra": extra, "ratio": ratio,
+                "missed": target is not None and ratio < target, "target": target}
+
+    for pattern, target in (("banded", 0.9), ("random_rows", 0.35)):
+        for kind in ("real", "complex"):
+            for n in (500, 1000, 2000):
+                case = f"{pattern}_{n}k/{kind}"
+                r = row("rowcol_rescale", case, target, "row_gather", "gather of d1")
+                if r and r["missed"]:
+                    misses.append(rescale_miss(case, n * 1000, r))
+    for kind, index_bytes in (("double", 8), ("uint8", 1), ("uint16", 2)):
+        for side in (2000, 4000, 8000):
+            case = f"{kind}_{side}^2_P256"
+            r = row("ext_palmapper", case, 0.8 if side == 8000 else None, "read_image", "read of X")
+            if r and r["missed"]:
+                misses.append(palmapper_miss(case, side, index_bytes, r))
+    if not rows:
+        return []
+    out = ["### Fresh-copy bounds: the least any call returning a new array pays", "",
+           "Fresh-copy bound: the stand-in host creates a result of the same kind and size (zero-filled), the "
+           "result's bytes are copied into it with memcpy, and it is released, as the module call's result is. "
+           "rowcol_rescale: T's column pointers, row indices and values (and imaginary parts) copied from S's. "
+           "ext_palmapper: the M-by-N-by-3 uint8 result's bytes copied from the index image's data (repeated "
+           "where the image holds fewer than 3 bytes per pixel). The all-core bound is the same with one thread "
+           "per core (cores listed above), each copying its share; the threads start and end in the timed call. "
+           "Targets apply to the one-thread ratio. Last column: what the module reads beyond the copy, alone "
+           "(rowcol_rescale: d1 gathered at S's row indices; ext_palmapper: X streamed once).", ""]
+    out += header + rows + [""]
+    if misses:
+        out += ["Where a target is missed, the limit:", ""] + [f"- {m}" for m in misses] + [""]
+    return out
+
+
+def rescale_miss(case, m, r):
+    """Explains a missed rowcol_rescale target by the gather of d1, or says there is none."""
+    g, b, mod = r["extra"], r["bound"], r["module"]
+    if not g:
+        return f"rowcol_rescale {case}: no gather figure in this run."
+    reachable = b / (b + g)
+    entries = 10 * m
+    text = (f"rowcol_rescale {case}: d1 ({8 * m / 1e6:.0f} MB) is read at S's row indices. Gathered alone it "
+            f"takes {fmt_time(g)} ({g / entries * 1e9:.1f} ns per entry), {g / mod:.0%} of the module's "
+            f"{fmt_time(mod)}; bound plus gather, {fmt_time(b)} + {fmt_time(g)}, would allow {reachable:.2f} on "
+            f"one thread if nothing overlapped (target {r['target']:g}, measured {r['ratio']:.2f}). ")
+    if case.startswith("random_rows"):
+        text += ("The rows are random: where d1 does not stay in cache each entry waits on a memory access, "
+                 "and one core keeps only so many in flight (memory latency); in the module the streamed "
+                 "arrays also push d1's lines out of the cache, so its gather costs more than alone.")
+    else:
+        copied = entries * (24 if case.endswith("complex") else 16) + 8 * (m + 1)
+        text += (f"No physical limit stops it: the module moves the copy's bytes plus d1 and d2 "
+                 f"({16 * m / copied:.0%} more), read in order; the rest of the gap is the module's own work.")
+    return text
+
+
+def palmapper_miss(case, side, index_bytes, r):
+    """Explains a missed ext_palmapper target by the read of X, or says there is none."""
+    x, b, mod = r["extra"], r["bound"], r["module"]
+    pixels = side * side
+    if not x:
+        return f"ext_palmapper {case}: no read figure in this run."
+    text = (f"ext_palmapper {case}: X holds {index_bytes} B per pixel ({index_bytes * pixels / 1e6:.0f} MB), the "
+            f"result 3 B. Streaming X once alone takes {fmt_time(x)}, {x / mod:.0%} of the module's "
+            f"{fmt_time(mod)}; ")
+    if index_bytes > 3:
+        text += (f"the bound reads only 3 B per pixel, the module must read all {index_bytes}: bound plus that "
+                 f"read, {fmt_time(b)} + {fmt_time(x)}, allows {b / (b + x):.2f} on one thread at most "
+                 f"(memory bandwidth; target {r['target']:g}, measured {r['ratio']:.2f}).")
+    else:
+        text += (f"bound plus that read allows {b / (b + x):.2f} (target {r['target']:g}, measured "
+                 f"{r['ratio']:.2f}). ")
+        if b / (b + x) >= r["target"]:
+            text += ("No physical limit stops it: the reads do not explain the gap. The module writes the "
+                     "planes with plain stores, which on a result larger than the cache read every line "
+                     "before writing it; memcpy writes such sizes with streaming stores.")
+    return text
 
 
 def bandwidth_line(t, c):
@@ -224,20 +328,33 @@ def main():
                    + ", ".join(f"{x:.2f}" for x in context["load_avg"]))
         if context["load_avg"][0] > 1.5:
             out.append("- other work (builds, tests, fuzzing, other benchmarks) ran on the machine during this "
-                       "run and shared its memory bandwidth: bandwidth-bound figures move by 10-30 % between "
-                       "runs; ratios are from the same run, repetitions interleaved at random for the kernels")
+                       "run and shared its cores and memory bandwidth: bandwidth-bound figures move by 10-30 % "
+                       "between runs, the all-core bound competes with that work on every core, and the Octave "
+                       "figures (one run, no interleaving) move most; ratios are from the same run, repetitions "
+                       "interleaved at random for the kernels")
     out += ["", "## Stand-in host and C++", ""]
-    for table in kernel_tables(t) + module_tables(t, c):
+    tables = kernel_tables(t) + module_tables(t, c)
+    for table in tables[:2]:
+        out.append(table.render())
+    out += fresh_copy_section(t, c)
+    for table in tables[2:]:
         out.append(table.render())
     out += ["### Notes: effects measured while tuning (not re-measured by this run)", ""]
     out += [f"- {note}" for note in TUNING_NOTES] + [""]
     octave = folder / "octave.md"
+    page_note = ""
+    if fresh and fresh > 5:  # Octave puts large results on fresh pages
+        page_note = (f" Octave writes its large results onto fresh pages: at this run's {fresh:.1f} us per page, "
+                     f"each MB of a new result spends {fresh * 256 / 1e3:.1f} ms in first touches alone, on both "
+                     "sides of a comparison, which pulls the ratios of large results towards 1.")
     if octave.exists():
         out += ["## Octave", "",
                 "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy on return "
                 "of every result below 256 KiB or complex (larger real results are made by Octave and "
-                "not copied); the module's own time is the stand-in host figure above.", "",
-                octave.read_text().strip(), ""]
+                "not copied); the module's own time is the stand-in host figure above." + page_note, "",
+                octave.read_text().strip(), "",
+                "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",
+                ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
     print("\n".join(out))

@@ -2,24 +2,58 @@
 # Builds and runs every benchmark (a few minutes), pinned to one core, and
 # writes the table of ratios to bench/RESULTS.md. Not part of the tests.
 #   TINTORA_BENCH_BUILD  build folder (default build)
-#   TINTORA_BENCH_CORE   core to pin to (default the last one)
+#   TINTORA_BENCH_CORE   core to pin to (default the least busy one)
+#   TINTORA_BENCH_COPY_CORES  cores of the all-core copy bound, e.g. 0-7 (default
+#                        every core, or those not busy with other work when
+#                        at least two are idle)
 #   TINTORA_BENCH_REPS   repetitions per benchmark (default 5; medians are kept)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
 build=${TINTORA_BENCH_BUILD:-build}
-core=${TINTORA_BENCH_CORE:-$(($(nproc) - 1))}
 reps=${TINTORA_BENCH_REPS:-5}
+
 cmake --preset default -B "$build" -DTINTORA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
+
+# Busy share of every core over two seconds, "core percent" per line, from
+# /proc/stat (idle and iowait are the idle time).
+core_load() {
+  local before after
+  before=$(grep -E '^cpu[0-9]+ ' /proc/stat)
+  sleep 2
+  after=$(grep -E '^cpu[0-9]+ ' /proc/stat)
+  paste -d' ' <(echo "$before") <(echo "$after") | awk '{
+    n = NF / 2; total = 0
+    for (i = 2; i <= n; i++) total += $(i + n) - $i
+    idle = $(5 + n) + $(6 + n) - $5 - $6
+    busy = 0
+    if (total > 0) busy = 100 * (1 - idle / total)
+    printf "%s %.0f\n", substr($1, 4), busy }'
+}
+load=$(core_load)
+least_busy=$(echo "$load" | sort -k2,2n -k1,1nr | head -1 | cut -d' ' -f1)
+core=${TINTORA_BENCH_CORE:-$least_busy}
+idle_cores=$(echo "$load" | awk '$2 < 50 {print $1}' | paste -sd, -)
+if [ -z "${TINTORA_BENCH_COPY_CORES:-}" ]; then
+  if [ "$(echo "$load" | awk '$2 >= 50' | wc -l)" -gt 0 ] && [ "$(echo "$idle_cores" | tr ',' '\n' | grep -c .)" -ge 2 ]; then
+    export TINTORA_BENCH_COPY_CORES=$idle_cores
+  else
+    export TINTORA_BENCH_COPY_CORES=0-$(($(nproc) - 1))
+  fi
+fi
 
 out="$build/bench-results"
 rm -rf "$out"
 mkdir -p "$out"
 {
   lscpu | sed -n 's/^Model name: *//p'
-  echo "$(nproc) cores, $(lscpu | sed -n 's/^L3 cache: *//p') L3, $(free -g | awk '/^Mem:/ {print $2}') GiB memory"
-  echo "measured $(date -u +%Y-%m-%d) on core $core; load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+  l3=$(lscpu | sed -n 's/^L3 cache: *//p')
+  [ -n "$l3" ] || l3="$(($(getconf LEVEL3_CACHE_SIZE 2>/dev/null || echo 0) >> 20)) MiB (as the C library reports it)"
+  echo "$(nproc) cores, $l3 L3, $(free -g | awk '/^Mem:/ {print $2}') GiB memory"
+  echo "measured $(date -u +%Y-%m-%d) on core $core (the least busy: $least_busy); load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo "busy share of each core over two seconds before the run: $(echo "$load" | awk '{printf "%s%s %s%%", NR == 1 ? "" : ", ", $1, $2}')"
+  echo "all-core copy bound on cores $TINTORA_BENCH_COPY_CORES (one thread each)"
 } >"$out/machine.txt"
 
 pinned=(taskset -c "$core")
@@ -39,6 +73,9 @@ if ls "$build"/octave/*.mex >/dev/null 2>&1 && command -v octave >/dev/null; the
   echo "bench: Octave"
   "${pinned[@]}" octave --no-gui --quiet --norc --no-history \
     --eval "addpath('$build/octave'); addpath('bench'); octave_bench" >"$out/octave.md"
+  echo "bench: drawing docs/octave_speedups.png"
+  octave-cli --norc --quiet --no-history \
+    --eval "addpath('bench'); octave_speedups('$out/octave.md', 'docs/octave_speedups.png')"
 fi
 python3 bench/ratios.py "$out" >bench/RESULTS.md
 echo "bench: wrote bench/RESULTS.md (raw medians in $out)"
