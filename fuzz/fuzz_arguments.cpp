@@ -680,7 +680,15 @@ void check_common(const Call& call, const standin::CallOutcome& out,
 
 void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count) {
   if (call.args.size() < argument_count) fail("succeeded without all its arguments", call, out);
-  const std::size_t n = mxGetM(call.args[1].get());
+  const mxArray* x = call.args[0].get();
+  const mxArray* w = call.args[1].get();
+  if (!mxIsSparse(w) || mxGetClassID(w) != mxDOUBLE_CLASS || mxIsComplex(w) || mxGetN(w) != mxGetM(w)) {
+    fail("accepted a W that is not a sparse real double square matrix", call, out);
+  }
+  const std::size_t n = mxGetM(w);
+  if (mxIsSparse(x) || mxGetClassID(x) != mxDOUBLE_CLASS || mxIsComplex(x) || mxGetNumberOfElements(x) < n) {
+    fail("accepted an x that is not a dense real double array of at least n elements", call, out);
+  }
   const mxArray* y = out.results[0].get();
   if (y == nullptr || mxIsSparse(y) || mxGetClassID(y) != mxDOUBLE_CLASS || mxIsComplex(y) ||
       standin::dimensions(y) != std::vector<std::size_t>{n, 1}) {
@@ -688,9 +696,34 @@ void check_product_result(const Call& call, const standin::CallOutcome& out, std
   }
 }
 
-const standin::ModuleFile& load_module(const char* path) {
-  static const standin::ModuleFile* module = [path] {
-    standin::set_allocation_limit(std::size_t{256} << 20);
+bool same_value(double expected, double got) {
+  if (std::isnan(expected) && std::isnan(got)) return true;
+  return std::memcmp(&expected, &got, sizeof expected) == 0;
+}
+
+namespace {
+// Enough digits to tell apart any two doubles.
+std::string exact(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+}  // namespace
+
+void check_result_values(const Call& call, const standin::CallOutcome& out, const std::vector<double>& expected) {
+  const double* y = mxGetPr(out.results[0].get());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (!same_value(expected[i], y[i])) {
+      fail("y(" + std::to_string(i + 1) + ") is " + exact(y[i]) + ", the plain-loop reference gives " +
+               exact(expected[i]),
+           call, out);
+    }
+  }
+}
+
+const standin::ModuleFile& load_module(const char* path, std::size_t allocation_limit) {
+  static const standin::ModuleFile* module = [path, allocation_limit] {
+    standin::set_allocation_limit(allocation_limit);
     return new standin::ModuleFile(path);
   }();
   return *module;

@@ -106,23 +106,35 @@ void mutate_call(ByteSource& src, Call& call);
 void check_common(const Call& call, const standin::CallOutcome& out,
                   const std::vector<std::string>& plain_messages = {});
 
-// The products' rule for a success: the call had `argument_count` arguments
-// and y is a dense real double n-by-1 array, n the rows of W (argument 2).
+// The products' rule for a success: the call had `argument_count` arguments,
+// x (argument 1) is a dense real double array of at least n elements, W
+// (argument 2) a sparse real double n-by-n matrix, and y a dense real double
+// n-by-1 array.
 void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count);
-template <std::size_t ArgumentCount>
-void check_product_result(const Call& call, const standin::CallOutcome& out) {
-  check_product_result(call, out, ArgumentCount);
-}
+
+// Bit for bit, except that any NaN matches any NaN: which NaN an operation
+// gives (its sign and payload) is the processor's choice and depends on
+// which operand the compiler put first, so the order of operations fixes
+// only whether a result is NaN. The sign of a zero is compared.
+bool same_value(double expected, double got);
+
+// y (result 1, a dense double array of expected.size() elements) holds
+// exactly the expected values.
+void check_result_values(const Call& call, const standin::CallOutcome& out, const std::vector<double>& expected);
 
 // ---- A fuzz target ----------------------------------------------------------
 
 using BuildCall = Call (*)(ByteSource& src);
 using CheckResults = void (*)(const Call& call, const standin::CallOutcome& out);
 
+// Host allocations are capped: a larger size becomes the host's
+// out-of-memory error without anything being allocated.
+constexpr std::size_t kDefaultAllocationLimit = std::size_t{256} << 20;
+
 // The module file, opened on the first call (from LLVMFuzzerInitialize, so
-// the fuzzer sees the module's coverage from the start). Host allocations
-// are capped at 256 MiB: huge sizes become the host's out-of-memory error.
-const standin::ModuleFile& load_module(const char* path);
+// the fuzzer sees the module's coverage from the start), with host
+// allocations capped at `allocation_limit` bytes.
+const standin::ModuleFile& load_module(const char* path, std::size_t allocation_limit);
 
 // One fuzzer input: build the call, mutate it, call the module, check the
 // common rules and, on success, `check_results`.
@@ -131,12 +143,14 @@ int run_input(const std::uint8_t* data, std::size_t size, const standin::ModuleF
               const std::vector<std::string>& plain_messages = {});
 
 // What each fuzz target defines: how it builds a call, how it judges a
-// success, and the plain messages its module may raise. The libFuzzer entry
-// points (fuzz_entry_points.cpp, compiled into every target) run it.
+// success, the plain messages its module may raise and, where large arrays
+// only slow the calls down, a lower cap on host allocations. The libFuzzer
+// entry points (fuzz_entry_points.cpp, compiled into every target) run it.
 struct FuzzTarget {
   BuildCall build;
   CheckResults check;
   std::vector<std::string> plain_messages;
+  std::size_t allocation_limit = kDefaultAllocationLimit;
 };
 extern const FuzzTarget kFuzzTarget;
 

@@ -4,12 +4,12 @@
 #include "fuzz/fuzz_arguments.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzargs::load_module(TINTORA_FUZZ_MODULE);
+  fuzzargs::load_module(TINTORA_FUZZ_MODULE, fuzzargs::kFuzzTarget.allocation_limit);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzzargs::FuzzTarget& target = fuzzargs::kFuzzTarget;
-  return fuzzargs::run_input(data, size, fuzzargs::load_module(TINTORA_FUZZ_MODULE), target.build,
-                             target.check, target.plain_messages);
+  const standin::ModuleFile& module = fuzzargs::load_module(TINTORA_FUZZ_MODULE, target.allocation_limit);
+  return fuzzargs::run_input(data, size, module, target.build, target.check, target.plain_messages);
 }

@@ -1,9 +1,9 @@
 // Fuzz target: T = rowcol_rescale(S, d1, d2). A nearly valid call is a sparse
 // m-by-n S (real or complex, maybe with spare room) and factors that are
 // 0-by-0 or of length m and n, as rows or columns. A success must give S's
-// structure exactly and every entry scaled as (S(p)*d1(r))*d2(j).
+// structure exactly, every entry scaled as (S(p)*d1(r))*d2(j) and the spare
+// room untouched.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "fuzz/fuzz_arguments.h"
@@ -86,12 +86,13 @@ void check(const Call& call, const standin::CallOutcome& out) {
         double expected = from[p];
         if (r) expected = expected * r[ir[p]];
         if (c) expected = expected * c[j];
-        // Bit for bit, except that which NaN comes out is not a result.
-        const bool both_nan = std::isnan(expected) && std::isnan(to[p]);
-        if (!both_nan && std::memcmp(&expected, &to[p], sizeof expected) != 0) {
-          fail("an entry is not scaled as documented", call, out);
-        }
+        if (!same_value(expected, to[p])) fail("an entry is not scaled as documented", call, out);
       }
+    }
+    // Spare room is never written: it keeps the zeros T was created with,
+    // none of the junk in S's.
+    for (std::size_t p = nnz; p < mxGetNzmax_730(t); ++p) {
+      if (!same_value(0.0, to[p]) || mxGetIr_730(t)[p] != 0) fail("T's spare room was written", call, out);
     }
   }
 }

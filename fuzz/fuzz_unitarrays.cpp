@@ -63,4 +63,9 @@ void check(const Call& call, const standin::CallOutcome& out) {
 
 }  // namespace
 
-const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, check, {}};
+// Size arguments made of raw integers ask for arrays of up to hundreds of
+// MiB, several per call: filling and comparing them made a call take up to
+// seconds and found nothing small arrays do not. Beyond 1 MiB (131072
+// doubles) a size reaches the host's out-of-memory error, as sizes that
+// overflow do, without anything being allocated.
+const fuzzargs::FuzzTarget fuzzargs::kFuzzTarget = {build, check, {}, std::size_t{1} << 20};

@@ -50,6 +50,12 @@ if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets <build-fuzz/tintora_modules.txt
 fi
 
+# A small quarantine keeps AddressSanitizer's use-after-free checks for recent
+# blocks and doubles the calls per second: every call allocates its arguments
+# afresh, and with the default 256 MiB quarantine most of the time went into
+# fresh pages.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
+
 if [ "$mode" = smoke ]; then
   # The smoke's tests carry the label "fuzz"; their regex keeps the
   # (unbuilt) unit tests of this build folder out.
