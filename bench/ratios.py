@@ -132,32 +132,35 @@ def module_tables(t, c):
                         higher_is_better=False, detail=f"module {fmt_time(m)}, product {fmt_time(k)}")
     per_unit("constrained_product", [(f"stencil7_{s}^3/k=1000", s ** 3) for s in (52, 80, 104)])
 
+    def copy_rows(module, case, bound_key, bound_name, detail_name, result_name, with_creation, with_own_time):
+        """The module's whole call against a copy of the same bytes; where the host's creation
+        of the result was timed, that share of the call, and the module's own time. Returns the
+        module's and the copy's times."""
+        m, b = t.get(f"{module}/{case}/module"), t.get(f"{module}/{case}/{bound_key}")
+        if m and b:
+            modules.add(f"{module} {case}: {bound_name} / module", b / m, None,
+                        detail=f"module {fmt_time(m)}, {detail_name} {fmt_time(b)}")
+        c = t.get(f"{module}/{case}/result_creation")
+        if m and b and c and with_creation:
+            short = bound_name.split(" of ")[0]
+            modules.add(f"{module} {case}: {short} / the host's creation of {result_name} alone", b / c, None,
+                        detail=f"creation {fmt_time(c)}")
+            if with_own_time:
+                modules.add(f"{module} {case}: {short} / (module - creation of {result_name})", b / (m - c), None)
+        return m, b
+
     for pattern in ("banded", "random_rows"):
         for kind in ("real", "complex"):
             for n in (500, 1000, 2000):
-                case = f"{pattern}_{n}k/{kind}"
-                m, b = t.get(f"rowcol_rescale/{case}/module"), t.get(f"rowcol_rescale/{case}/memcpy")
-                if m and b:
-                    modules.add(f"rowcol_rescale {case}: memcpy of S's arrays / module", b / m, None,
-                                detail=f"module {fmt_time(m)}, memcpy {fmt_time(b)}")
-                c = t.get(f"rowcol_rescale/{case}/result_creation")
-                if m and b and c and n == 2000:  # the host's share, and the module's own
-                    modules.add(f"rowcol_rescale {case}: memcpy / the host's creation of T alone", b / c, None,
-                                detail=f"creation {fmt_time(c)}")
-                    modules.add(f"rowcol_rescale {case}: memcpy / (module - creation of T)", b / (m - c), None)
+                copy_rows("rowcol_rescale", f"{pattern}_{n}k/{kind}", "memcpy", "memcpy of S's arrays", "memcpy", "T",
+                          with_creation=n == 2000, with_own_time=True)
             per_unit("rowcol_rescale", [(f"{pattern}_{n}k/{kind}", 10 * n * 1000) for n in (500, 1000, 2000)])
 
     for kind in ("double", "uint8", "uint16"):
         for side in (2000, 4000, 8000):
             case = f"{kind}_{side}^2_P256"
-            m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
-            if m and b:
-                modules.add(f"ext_palmapper {case}: copy bound / module", b / m, None,
-                            detail=f"module {fmt_time(m)}, bound {fmt_time(b)}")
-            c = t.get(f"ext_palmapper/{case}/result_creation")
-            if m and b and c:  # the host's share of the module call
-                modules.add(f"ext_palmapper {case}: copy bound / the host's creation of the result alone", b / c,
-                            None, detail=f"creation {fmt_time(c)}")
+            m, b = copy_rows("ext_palmapper", case, "copy_bound", "copy bound", "bound", "the result",
+                             with_creation=True, with_own_time=False)
             kernel = t.get(f"ext_palmapper/{case}/kernel")
             if kernel and b:  # the mapping alone, without the host's creation of the result
                 modules.add(f"ext_palmapper {case}: copy bound / mapping alone", b / kernel, None,

@@ -1017,17 +1017,27 @@ endfunction
 function problem = judge_halfstored (args, y)
   [x, W] = args{1:2};
   n = rows (W);
-  problem = "";
+  x = @() reshape (x(1:n), n, 1);
+  problem = judge_product (y, n, @() against_dense_product (W, x (), y), ...
+                           @() symmetric_product_in_order (n, W, x ()));
+endfunction
+
+% What is wrong with a product's y: not a real dense n-by-1 double, beyond
+% rounding of Octave's own expression (against ()), or not the bits of the
+% documented order of operations (exact ()); "" when nothing is. The
+% references are computed only once y has the shape they need.
+function problem = judge_product (y, n, against, exact)
   if (! (isa (y, "double") && ! issparse (y) && isreal (y) && isequal (size (y), [n 1])))
     problem = sprintf ("y is %s, not a real dense %d-by-1 double", describe (y), n);
     return;
   endif
-  x = reshape (x(1:n), n, 1);
-  exact = symmetric_product_in_order (n, W, x);
-  problem = against_dense_product (W, x, y);
-  if (isempty (problem) && ! same_bits (y, exact))
-    problem = sprintf ("y differs in its bits from the documented order of operations (max |diff| %g)", ...
-                       max (abs (y - exact)));
+  problem = against ();
+  if (isempty (problem))
+    expected = exact ();
+    if (! same_bits (y, expected))
+      problem = sprintf ("y differs in its bits from the documented order of operations (max |diff| %g)", ...
+                         max (abs (y - expected)));
+    endif
   endif
 endfunction
 
@@ -1093,20 +1103,9 @@ endfunction
 function problem = judge_constrained (args, y)
   [x, W, B, R] = args{1:4};
   n = rows (W);
-  problem = "";
-  if (! (isa (y, "double") && ! issparse (y) && isreal (y) && isequal (size (y), [n 1])))
-    problem = sprintf ("y is %s, not a real dense %d-by-1 double", describe (y), n);
-    return;
-  endif
-  x = reshape (x(1:n), n, 1);
-  exact = projection_in_order (B, R, x);
-  exact = symmetric_product_in_order (n, W, exact);
-  exact = projection_in_order (B, R, exact);
-  problem = against_projected_product (x, W, B, R, y);
-  if (isempty (problem) && ! same_bits (y, exact))
-    problem = sprintf ("y differs in its bits from the documented order of operations (max |diff| %g)", ...
-                       max (abs (y - exact)));
-  endif
+  x = @() reshape (x(1:n), n, 1);
+  exact = @() projection_in_order (B, R, symmetric_product_in_order (n, W, projection_in_order (B, R, x ())));
+  problem = judge_product (y, n, @() against_projected_product (x (), W, B, R, y), exact);
 endfunction
 
 % P*A*P*x with P = I - B*inv(R'*R)*B' by Octave's own sparse products and
