@@ -307,6 +307,14 @@ TUNING_NOTES = [
     "tenth of the product's time on a stencil matrix.",
     "ext_palmapper, AVX2 variant: software prefetch of X 8 KiB ahead. On large images the double and uint16 "
     "paths ran 15-30% faster with it, the byte path up to 10%.",
+    "Octave adapter, results made by Octave (zeros/spalloc through builtin) from 256 KiB of storage: per "
+    "module call, direct / Octave-made time was 0.8-0.9 at 64 KiB; at 256 KiB 0.95-1.3 for full results "
+    "and 1.2-1.4 for sparse ones; from 1 MiB 1.0-1.1 for full results the allocator can reuse, about 2 for "
+    "those on fresh pages every call (tens of MB) and 1.5-2.2 for sparse ones; the direct route's two "
+    "allocations at times cost ten times more as well.",
+    "rowcol_rescale, streaming path: fetching the row factors d1[row] 256 entries ahead. Random rows, "
+    "interleaved runs on a busy machine: 2e6 rows (a 16 MB d1) 1.5-2x faster, 5e5 rows unchanged within "
+    "the noise.",
 ]
 
 

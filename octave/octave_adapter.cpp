@@ -58,12 +58,8 @@ TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
 // Complex results have no such route and are always created directly.
 namespace {
 
-// From this many bytes of storage Octave makes the result. Measured per
-// module call, direct / Octave-made time: at 64 KiB 0.8 to 0.9; at 256 KiB
-// 0.95 to 1.3 for full results and 1.2 to 1.4 for sparse ones; from 1 MiB
-// 1.0 to 1.1 for full results the allocator can reuse, 2 for those that
-// take fresh pages every call (tens of MB), 1.5 to 2.2 for sparse ones. The
-// direct route's two allocations at times cost ten times more as well.
+// From this many bytes of storage Octave makes the result: below it the
+// direct route was faster (figures in bench/RESULTS.md, tuning notes).
 constexpr std::size_t kOctaveMadeFromBytes = std::size_t{1} << 18;
 
 // Sizes pass to Octave as doubles: beyond 2^53 they would not be exact.
@@ -121,9 +117,17 @@ bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size
   return true;
 }
 
-// The made array when it passed, else null (and the array released).
-mxArray* accepted(mxArray* made, bool passed) {
-  if (passed) return made;
+// function(values..., class_name) made by Octave, when it is what the module
+// asked for: dims are the first ndim values and, for a sparse result, the
+// value after them is the room it needs. Otherwise null (the array
+// released), and the caller creates the result directly.
+mxArray* made_by_octave(const char* function, const std::size_t* values, std::size_t count,
+                        const char* class_name, mxClassID class_id, bool sparse, std::size_t ndim) {
+  mxArray* made = call_built_in(function, values, count, class_name);
+  if (has_kind(made, class_id, sparse, values, ndim) &&
+      (!sparse || static_cast<std::size_t>(mxGetNzmax(made)) >= values[ndim])) {
+    return made;
+  }
   if (made != nullptr) mxDestroyArray(made);
   return nullptr;
 }
@@ -135,9 +139,7 @@ extern "C" {
 TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c) {
   const std::size_t dims[] = {m, n};
   if (c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
-    mxArray* made = call_built_in("zeros", dims, 2, nullptr);
-    const bool passed = has_kind(made, mxDOUBLE_CLASS, false, dims, 2);
-    if (mxArray* kept = accepted(made, passed)) return kept;
+    if (mxArray* made = made_by_octave("zeros", dims, 2, nullptr, mxDOUBLE_CLASS, false, 2)) return made;
   }
   return mxCreateDoubleMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), c);
 }
@@ -149,10 +151,7 @@ TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::si
   const std::size_t pointer_bytes = storage_bytes(&n, 1, sizeof(mwIndex));
   if (c == mxREAL && m <= kLargestExactSize && entry_bytes > 0 && pointer_bytes > 0 &&
       worth_octave_making(entry_bytes + pointer_bytes)) {
-    mxArray* made = call_built_in("spalloc", values, 3, nullptr);
-    const bool passed = has_kind(made, mxDOUBLE_CLASS, true, values, 2) &&
-                        static_cast<std::size_t>(mxGetNzmax(made)) >= nzmax;
-    if (mxArray* kept = accepted(made, passed)) return kept;
+    if (mxArray* made = made_by_octave("spalloc", values, 3, nullptr, mxDOUBLE_CLASS, true, 2)) return made;
   }
   return mxCreateSparse(static_cast<mwSize>(m), static_cast<mwSize>(n),
                         static_cast<mwSize>(nzmax), c);
@@ -168,9 +167,7 @@ TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::si
   const std::size_t element_bytes = class_id == mxUINT8_CLASS ? 1 : sizeof(double);
   if (c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
       worth_octave_making(storage_bytes(dims, ndim, element_bytes))) {
-    mxArray* made = call_built_in("zeros", dims, ndim, class_name);
-    const bool passed = has_kind(made, class_id, false, dims, ndim);
-    if (mxArray* kept = accepted(made, passed)) return kept;
+    if (mxArray* made = made_by_octave("zeros", dims, ndim, class_name, class_id, false, ndim)) return made;
   }
   return mxCreateNumericArray(static_cast<mwSize>(ndim), reinterpret_cast<const mwSize*>(dims),
                               class_id, c);
