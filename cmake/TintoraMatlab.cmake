@@ -121,21 +121,8 @@ endforeach()
 # Help files (read by MATLAB's help; their %! test lines are comments there)
 # and the licence, beside the module files in the build tree and installed.
 set(matlab_install_dir "share/tintora/matlab")
-configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/matlab-api/Contents.m" @ONLY)
-set(matlab_extra_files "${PROJECT_BINARY_DIR}/matlab-api/Contents.m" "${PROJECT_SOURCE_DIR}/LICENSE")
-foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND matlab_extra_files "${PROJECT_SOURCE_DIR}/octave/${name}.m")
-endforeach()
-set(copied_files)
-foreach(file IN LISTS matlab_extra_files)
-  get_filename_component(file_name "${file}" NAME)
-  add_custom_command(OUTPUT "${TINTORA_MATLAB_MEX_DIR}/${file_name}"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${file}" "${TINTORA_MATLAB_MEX_DIR}/${file_name}"
-    DEPENDS "${file}"
-    COMMENT "Copying ${file_name} to build/matlab")
-  list(APPEND copied_files "${TINTORA_MATLAB_MEX_DIR}/${file_name}")
-endforeach()
-add_custom_target(matlab_help_files ALL DEPENDS ${copied_files})
+set(matlab_extra_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/LICENSE")
+tintora_copy_files(matlab_help_files "${TINTORA_MATLAB_MEX_DIR}" ${matlab_extra_files})
 install(FILES ${matlab_extra_files} DESTINATION "${matlab_install_dir}")
 set_property(GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES ${matlab_extra_files})
 

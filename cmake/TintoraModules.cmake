@@ -73,3 +73,26 @@ function(tintora_add_module name)
   tintora_module_link_options(${name}_mex)
   set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)
 endfunction()
+
+# The help files every host flavour puts beside its module files: one per
+# module and the contents listing, which carries the project's version.
+configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
+set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/octave/${name}.m")
+endforeach()
+
+# Copies `files` into `dir` at build time; the custom target `target` (built
+# by default) stands for the copies.
+function(tintora_copy_files target dir)
+  set(copies)
+  foreach(file IN LISTS ARGN)
+    get_filename_component(name "${file}" NAME)
+    add_custom_command(OUTPUT "${dir}/${name}"
+      COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${file}" "${dir}/${name}"
+      DEPENDS "${file}"
+      COMMENT "Copying ${name} to ${dir}")
+    list(APPEND copies "${dir}/${name}")
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${copies})
+endfunction()

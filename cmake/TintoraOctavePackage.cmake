@@ -6,8 +6,7 @@
 # so installing needs Octave's development files and a C++ compiler, no CMake.
 #
 # Included from octave/CMakeLists.txt once mkoctfile is known to be there;
-# expects octave_dir (the build's Octave folder, which holds the configured
-# Contents.m) and TINTORA_OCTAVE_CLI.
+# expects TINTORA_OCTAVE_CLI.
 
 # The whole test data folder goes to inst/testdata (about 1 MB packed), with
 # its README (origins, licences, citations) and checksums: the demo reads it
@@ -36,11 +35,8 @@ endforeach()
 list(APPEND package_sources octave/octave_adapter.cpp)
 
 # Files for inst/, as absolute paths.
-set(package_inst_files "${octave_dir}/Contents.m" "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"
+set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"
                        "${PROJECT_SOURCE_DIR}/octave/__tintora_testdata__.m")
-foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND package_inst_files "${PROJECT_SOURCE_DIR}/octave/${name}.m")
-endforeach()
 
 # Everything the staging script needs, rewritten only when it changes.
 set(package_manifest "${package_build_dir}/manifest.cmake")
