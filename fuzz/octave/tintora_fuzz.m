@@ -753,36 +753,34 @@ function got = invoke (module, args, nout)
   end_try_catch
 endfunction
 
+% What a call must leave unchanged of an argument, as a value sharing
+% nothing with it: the triplets of a sparse one, the elements of a full one;
+% {} for an argument too large, or of a kind, not compared.
+function s = snapshot (v)
+  s = {};
+  if ((isnumeric (v) || islogical (v) || ischar (v)) && element_count (v) > 0 && element_count (v) <= 2^14)
+    if (issparse (v))
+      [i, j, x] = find (v);
+      s = {i, j, x};
+    else
+      v(1) = v(1);   % unshares the data
+      s = {v};
+    endif
+  endif
+endfunction
+
 % Copies that share nothing with the arguments, to see that the call
 % changed none of them.
 function copies = deep_copies (args)
-  copies = args;
-  for a = 1:numel (args)
-    v = args{a};
-    if ((isnumeric (v) || islogical (v) || ischar (v)) && element_count (v) > 0 && element_count (v) <= 2^14)
-      if (issparse (v))
-        [i, j, s] = find (v);
-        copies{a} = {i, j, s};
-      else
-        v(1) = v(1);   % unshares the data
-        copies{a} = v;
-      endif
-    endif
-  endfor
+  copies = cellfun (@snapshot, args, "UniformOutput", false);
 endfunction
 
 function same = same_arguments (args, copies)
   same = true;
   for a = 1:numel (args)
-    v = args{a};
-    if ((isnumeric (v) || islogical (v) || ischar (v)) && element_count (v) > 0 && element_count (v) <= 2^14)
-      if (issparse (v))
-        [i, j, s] = find (v);
-        same = same && isequaln ({i, j, s}, copies{a});
-      else
-        same = same && isequaln (v, copies{a});
-      endif
-    endif
+    now = snapshot (args{a});
+    % Part by part: isequaln on cells holding N-d char arrays fails.
+    same = same && numel (now) == numel (copies{a}) && all (cellfun (@isequaln, now, copies{a}));
   endfor
 endfunction
 
@@ -1362,7 +1360,7 @@ function text = expression (a)
     endif
     text = sprintf ("sparse (%s, %s, %s, %d, %d)", mat2str (i(:).'), mat2str (j(:).'), ...
                     values, rows (a), columns (a));
-  elseif (ischar (a) && rows (a) <= 1)
+  elseif (ischar (a) && ndims (a) == 2 && rows (a) <= 1)
     text = ["'" strrep(a, "'", "''") "'"];
   elseif ((isnumeric (a) || islogical (a) || ischar (a)) && numel (a) <= 200)
     if (ischar (a))
