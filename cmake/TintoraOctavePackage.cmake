@@ -32,7 +32,7 @@ foreach(name IN LISTS TINTORA_MODULES)
   list(APPEND package_sources ${module_sources})
   list(APPEND package_api_versions "${TINTORA_API_VERSION_${name}}")
 endforeach()
-list(APPEND package_sources octave/octave_adapter.cpp)
+list(APPEND package_sources octave/octave_adapter.cpp octave/builtin_lookup.cpp octave/builtin_lookup.h)
 
 # Files for inst/, as absolute paths.
 set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"

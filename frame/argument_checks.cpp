@@ -44,10 +44,15 @@ ArrayDescription describe_array(const mxArray* a) {
   const char* complexity = mxIsComplex(a) ? "complex " : "";
   int used = std::snprintf(d.text, sizeof d.text, "a %s%s%s array of size ", storage, complexity, class_name(id));
 
+  // Up to kShownDimensions in full; a longer shape shows its first ones and
+  // the count, so the description always fits and ends cleanly.
+  constexpr mwSize kShownDimensions = 6;
   const mwSize count = mxGetNumberOfDimensions_730(a);
   const mwSize* dims = mxGetDimensions_730(a);
-  for (mwSize i = 0; i < count && used > 0 && static_cast<std::size_t>(used) < sizeof d.text; ++i) {
+  const mwSize shown = count <= kShownDimensions ? count : kShownDimensions - 2;
+  for (mwSize i = 0; i < shown; ++i) {
     used += std::snprintf(d.text + used, sizeof d.text - used, i == 0 ? "%zu" : "-by-%zu", dims[i]);
   }
+  if (shown < count) std::snprintf(d.text + used, sizeof d.text - used, "-by-... (%zu dimensions)", count);
   return d;
 }

@@ -14,10 +14,12 @@ bool is_sparse_real_double(const mxArray* a);
 bool is_dense_real_double(const mxArray* a);
 
 // What an argument is, e.g. "a sparse complex double array of size 3-by-3"
-// or "a char array of size 1-by-5". Fixed storage, so describing an
-// argument while raising an error allocates nothing.
+// or "a char array of size 1-by-5"; beyond six dimensions the first four
+// and the count ("2-by-1-by-3-by-1-by-... (40 dimensions)"). Fixed storage,
+// large enough for any class and sizes, so describing an argument while
+// raising an error allocates nothing.
 struct ArrayDescription {
-  char text[192];
+  char text[256];
 };
 ArrayDescription describe_array(const mxArray* a);
 

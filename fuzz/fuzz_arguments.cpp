@@ -680,6 +680,7 @@ void check_common(const Call& call, const standin::CallOutcome& out,
 
 void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count) {
   if (call.args.size() < argument_count) fail("succeeded without all its arguments", call, out);
+  if (call.nlhs > 1) fail("succeeded with more than one requested result", call, out);
   const mxArray* x = call.args[0].get();
   const mxArray* w = call.args[1].get();
   if (!mxIsSparse(w) || mxGetClassID(w) != mxDOUBLE_CLASS || mxIsComplex(w) || mxGetN(w) != mxGetM(w)) {

@@ -74,6 +74,7 @@ std::size_t colour_of(const mxArray* x, std::size_t e, std::size_t p) {
 
 void check(const Call& call, const standin::CallOutcome& out) {
   if (call.args.size() != 2) fail("succeeded without exactly two arguments", call, out);
+  if (call.nlhs > 1) fail("succeeded with more than one requested result", call, out);
   const mxArray* x = call.args[0].get();
   const mxArray* cmap = call.args[1].get();
   const mxArray* rgb = out.results[0].get();

@@ -24,6 +24,7 @@ function varargout = constrained_product(varargin)
 %
 %   Errors (identifier: condition), checked in this order
 %     Tintora:constrained_product:wrongNumInputs   fewer than four arguments
+%     Tintora:constrained_product:wrongNumOutputs  more than one result requested
 %     Tintora:constrained_product:invalidX         X not a dense real double array
 %     Tintora:constrained_product:invalidW         W not a sparse real double matrix
 %     Tintora:constrained_product:nonSquareW       W not square
@@ -35,6 +36,8 @@ function varargout = constrained_product(varargin)
 %     Tintora:constrained_product:missingDiagonal  a column of R does not end
 %                                                  with its diagonal entry
 %   Values are not checked: a singular R gives Inf or NaN.
+%   Errors the host raises itself, such as running out of memory, carry
+%   the host's own identifier, if it gives one.
 %
 %   Example
 %     A = gallery('poisson', 4);             % symmetric 16-by-16
@@ -168,5 +171,23 @@ end
 %!error id=Tintora:constrained_product:missingDiagonal constrained_product (x, W, B, sparse ([1 1; 0 0]))
 %!error id=Tintora:constrained_product:missingDiagonal constrained_product (x, W, B, sparse ([1 0; 0 0]))
 %!error <column 2> constrained_product (x, W, B, sparse ([1 1; 0 0]))
+% More than one result requested: refused before any work, also through a
+% cs-list or a struct array, where Octave would store an undefined value.
+%!test
+%! c = cell (1, 3);
+%! s = struct ("f", {1, 2});
+%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
+%! try
+%!   [c{:}] = constrained_product (x, W, B, R);
+%! catch to_cells
+%! end_try_catch
+%! try
+%!   [s.f] = constrained_product (x, W, B, R);
+%! catch to_fields
+%! end_try_catch
+%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:constrained_product:wrongNumOutputs", "Tintora:constrained_product:wrongNumOutputs"});
+%! assert (c, cell (1, 3));
+%! assert ({s.f}, {1, 2});
+%!error id=Tintora:constrained_product:wrongNumOutputs [a, b] = constrained_product (x, W, B, R)
 % Extra arguments are ignored.
 %!assert (constrained_product (x, W, B, R, "ignored"), constrained_product (x, W, B, R))

@@ -24,6 +24,7 @@ function varargout = ext_palmapper(varargin)
 %
 %   Errors (identifier: message)
 %     Tintora:palmapper:wrongNumInputs     PALMAPPER expected two input arguments.
+%     Tintora:palmapper:wrongNumOutputs    PALMAPPER expected at most one output argument.
 %     Tintora:palmapper:invalidInputType   X must be uint8, uint16, or double.
 %     Tintora:palmapper:inputNot2D         X must be two-dimensional.
 %     Tintora:palmapper:sparseInput        X must not be sparse.
@@ -31,7 +32,8 @@ function varargout = ext_palmapper(varargin)
 %     Tintora:palmapper:invalidMapType     CMAP must be double.
 %     Tintora:palmapper:sparseMap          CMAP must not be sparse.
 %     Tintora:palmapper:emptyMap           CMAP must have at least one row.
-%   Checked in this order; the number of requested results is not examined.
+%   Checked in this order. Errors the host raises itself, such as running
+%   out of memory, carry the host's own identifier, if it gives one.
 %
 %   Example
 %     [X, map] = imread('image.gif');       % an indexed image
@@ -191,6 +193,24 @@ end
 %! check_error ("Tintora:palmapper:sparseMap", "CMAP must not be sparse.", X, sparse (map));
 %! check_error ("Tintora:palmapper:emptyMap", "CMAP must have at least one row.", X, zeros (0, 3));
 %!error id=Tintora:palmapper:wrongNumInputs ext_palmapper (1)
+% More than one result requested: refused before any work, also through a
+% cs-list or a struct array, where Octave would store an undefined value.
+%!test
+%! c = cell (1, 3);
+%! s = struct ("f", {1, 2});
+%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
+%! try
+%!   [c{:}] = ext_palmapper (1, [1 1 1]);
+%! catch to_cells
+%! end_try_catch
+%! try
+%!   [s.f] = ext_palmapper (1, [1 1 1]);
+%! catch to_fields
+%! end_try_catch
+%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:palmapper:wrongNumOutputs", "Tintora:palmapper:wrongNumOutputs"});
+%! assert (c, cell (1, 3));
+%! assert ({s.f}, {1, 2});
+%!error id=Tintora:palmapper:wrongNumOutputs [a, b] = ext_palmapper (1, [1 1 1])
 %!error id=Tintora:palmapper:invalidInputType ext_palmapper (true (2), gray (2))
 %!error id=Tintora:palmapper:inputNot2D ext_palmapper (ones (2, 2, 3), gray (2))
 %!error id=Tintora:palmapper:sparseInput ext_palmapper (speye (2), gray (2))

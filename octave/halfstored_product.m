@@ -19,12 +19,14 @@ function varargout = halfstored_product(varargin)
 %
 %   Errors (identifier: condition)
 %     Tintora:halfstored_product:wrongNumInputs  fewer than two arguments
+%     Tintora:halfstored_product:wrongNumOutputs more than one result requested
 %     Tintora:halfstored_product:invalidX        X not a dense real double array
 %     Tintora:halfstored_product:invalidW        W not a sparse real double matrix
 %     Tintora:halfstored_product:nonSquareW      W not square
 %     Tintora:halfstored_product:shortX          X has fewer than n elements
-%   Arguments are checked in that order. Further arguments and the number
-%   of requested results are not examined.
+%   Arguments are checked in that order; further arguments are not
+%   examined. Errors the host raises itself, such as running out of
+%   memory, carry the host's own identifier, if it gives one.
 %
 %   Example
 %     A = gallery('poisson', 3);          % symmetric 9-by-9, sparse
@@ -119,5 +121,23 @@ end
 %!error id=Tintora:halfstored_product:nonSquareW halfstored_product (x, W(:, 1:2))
 %!error id=Tintora:halfstored_product:shortX halfstored_product (x(1:2), W)
 %!error id=Tintora:halfstored_product:shortX halfstored_product ([], W)
+% More than one result requested: refused before any work, also through a
+% cs-list or a struct array, where Octave would store an undefined value.
+%!test
+%! c = cell (1, 3);
+%! s = struct ("f", {1, 2});
+%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
+%! try
+%!   [c{:}] = halfstored_product (x, W);
+%! catch to_cells
+%! end_try_catch
+%! try
+%!   [s.f] = halfstored_product (x, W);
+%! catch to_fields
+%! end_try_catch
+%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:halfstored_product:wrongNumOutputs", "Tintora:halfstored_product:wrongNumOutputs"});
+%! assert (c, cell (1, 3));
+%! assert ({s.f}, {1, 2});
+%!error id=Tintora:halfstored_product:wrongNumOutputs [a, b] = halfstored_product (x, W)
 % Extra arguments are ignored.
 %!assert (halfstored_product (x, W, "ignored"), full (W + tril (W, -1).') * x)

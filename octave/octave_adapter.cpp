@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "octave/builtin_lookup.h"
+
 static_assert(sizeof(mwSize) == sizeof(std::size_t) && sizeof(mwIndex) == sizeof(std::size_t),
               "the modules read Octave's sizes and indices as 64-bit values");
 
@@ -79,11 +81,13 @@ std::size_t storage_bytes(const std::size_t* sizes, std::size_t count, std::size
 bool worth_octave_making(std::size_t bytes) { return bytes >= kOctaveMadeFromBytes; }
 
 // builtin(function, values..., class_name): Octave's own function even where
-// a user's file of the same name is on the path. An error in it (out of
-// memory) ends the module's call with that error, as a failed mxCreate*
-// does; Octave releases the argument arrays then, and here otherwise.
+// a user's file of the same name is on the path, or null when `builtin`
+// itself does not reach Octave's own. An error in it (out of memory) ends
+// the module's call with that error, as a failed mxCreate* does; Octave
+// releases the argument arrays then, and here otherwise.
 mxArray* call_built_in(const char* function, const std::size_t* values, std::size_t count,
                        const char* class_name) {
+  if (!builtin_is_octaves_own(function, values, count, class_name)) return nullptr;
   constexpr std::size_t kMaxArguments = 2 + 8;
   mxArray* args[kMaxArguments];
   int nargs = 0;
@@ -100,8 +104,8 @@ mxArray* call_built_in(const char* function, const std::size_t* values, std::siz
 
 // Whether a made array is what the module will write into: its class, real,
 // full or sparse, these dimensions (trailing ones aside). Octave's own
-// functions always pass; a user's builtin.m, which no name gets past, might
-// not, and a smaller array would be written beyond its end.
+// functions always pass; the check stays as the last guard against writing
+// beyond the end of an array that is not what was asked for.
 bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size_t* dims,
               std::size_t ndim) {
   if (a == nullptr || mxGetClassID(a) != class_id || mxIsComplex(a) || mxIsSparse(a) != sparse) {

@@ -35,6 +35,8 @@ function varargout = rowcol_rescale(varargin)
 %                                          identifier Tintora:rowcol_rescale:factorNotDouble
 %   The length of a factor is the larger of its two dimensions; a factor of
 %   that length holding fewer values (m-by-0, say) is a dimension mismatch.
+%   Errors the host raises itself, such as running out of memory, carry
+%   the host's own identifier, if it gives one.
 %
 %   Example
 %     S = sparse([1 0; 2 3]);

@@ -219,6 +219,110 @@
 %! assert (! any (assigned));
 %! assert (after - before < 3 * 8e6 / 1024, "resident memory grew by %d KiB", after - before);
 
+## The module calls of the shadow tests, made from a file of their own so
+## that a function local to that file, or private to its folder, is in
+## their scope. Each input holds every module's arguments.
+%!function write_caller (folder, name, local_functions)
+%!  fid = fopen (fullfile (folder, [name ".m"]), "w");
+%!  fputs (fid, ["function out = " name " (inputs)\n" ...
+%!               "  out = {};\n" ...
+%!               "  for k = 1:numel (inputs)\n" ...
+%!               "    in = inputs{k};\n" ...
+%!               "    out(end+1:end+4) = {halfstored_product(in.x, in.W), ...\n" ...
+%!               "                        constrained_product(in.x, in.W, in.B, in.R), ...\n" ...
+%!               "                        rowcol_rescale(in.S, in.d, []), ext_palmapper(in.X, in.map)};\n" ...
+%!               "  endfor\n" ...
+%!               "endfunction\n" local_functions]);
+%!  fclose (fid);
+%!endfunction
+
+%!function write_file (path, text)
+%!  [folder, ~] = fileparts (path);
+%!  if (! exist (folder, "dir"))
+%!    mkdir (folder);
+%!  endif
+%!  fid = fopen (path, "w");
+%!  fputs (fid, text);
+%!  fclose (fid);
+%!endfunction
+
+## Every module's arguments at size n (small, or large enough for Octave to
+## make the result); `shift` varies the values between calls.
+%!function in = module_inputs (n, shift)
+%!  [in.W, ~] = lower_band (n);
+%!  [in.B, in.R] = constraints (n);
+%!  in.x = cos ((1:n).' + shift);
+%!  rand ("seed", n); 
+%!  in.S = sprandn (n, n, 30 / n);
+%!  in.d = 1 + shift + rand (n, 1);
+%!  side = ceil (sqrt (n));
+%!  in.X = uint8 (mod (reshape (0:side^2 - 1, side, side) + shift, 4));
+%!  in.map = [0 0 0; 1 1 1; 0.2 0.4 0.6; 1 0.5 0];
+%!endfunction
+
+## The modules reach Octave's zeros and spalloc through the name builtin,
+## which Octave resolves in the caller's scope. A user's builtin there, in
+## any of four places and whatever it does, must change nothing: results
+## are bit for bit those of an unshadowed call, a result kept from an
+## earlier call stays as it was, and an array the user's builtin keeps is
+## never written into.
+%!test
+%! inputs = {{module_inputs(100, 0), module_inputs(100000, 0)}, ...
+%!           {module_inputs(100, 1), module_inputs(100000, 1)}};
+%! root = tempname ();
+%! mkdir (root);
+%! confirm_recursive_rmdir (false, "local");
+%! unwind_protect
+%!   write_caller (root, "plain_caller", "");
+%!   addpath (root);
+%!   expected = {plain_caller(inputs{1}), plain_caller(inputs{2})};
+%!   rmpath (root);
+%!   behaviours = {"function r = builtin (varargin)\n  r = feval (varargin{:}) + 7;\nendfunction\n", ...
+%!                 ["function r = builtin (varargin)\n  global tintora_kept\n  r = feval (varargin{:});\n" ...
+%!                  "  if (size_equal (r, tintora_kept) && strcmp (class (r), class (tintora_kept)))\n" ...
+%!                  "    r = tintora_kept;\n  else\n    tintora_kept = r;\n  endif\nendfunction\n"], ...
+%!                 "function builtin (name)\nendfunction\n", ...
+%!                 "function r = builtin (varargin)\n  error ('user:builtin', 'the user''s builtin');\nendfunction\n"};
+%!   places = {"local", "private", "path", "char method"};
+%!   case_number = 0;
+%!   for b = 1:numel (behaviours)
+%!     for p = 1:numel (places)
+%!       case_number += 1;
+%!       folder = fullfile (root, sprintf ("case%d", case_number));
+%!       mkdir (folder);
+%!       caller = sprintf ("shadowed_caller_%d", case_number);
+%!       builtin_file = {"", fullfile(folder, "private", "builtin.m"), fullfile(folder, "builtin.m"), ...
+%!                       fullfile(folder, "@char", "builtin.m")}{p};
+%!       if (p == 1)
+%!         write_caller (folder, caller, behaviours{b});
+%!       else
+%!         write_caller (folder, caller, "");
+%!         write_file (builtin_file, behaviours{b});
+%!       endif
+%!       global tintora_kept
+%!       tintora_kept = [];
+%!       state = warning ("off", "Octave:shadowed-function");
+%!       addpath (folder);
+%!       unwind_protect
+%!         first = feval (caller, inputs{1});
+%!         first_kept = cellfun (@(a) a * 1, first, "UniformOutput", false);  % copies
+%!         second = feval (caller, inputs{2});
+%!       unwind_protect_cleanup
+%!         rmpath (folder);
+%!         warning (state);
+%!       end_unwind_protect
+%!       what = sprintf ("builtin %d, %s", b, places{p});
+%!       assert (isequal (first, expected{1}), "%s: first call's results differ", what);
+%!       assert (isequal (second, expected{2}), "%s: second call's results differ", what);
+%!       assert (isequal (first, first_kept), "%s: a kept result changed", what);
+%!       assert (isempty (tintora_kept) || ! any (tintora_kept(:)), "%s: the user's array was written", what);
+%!     endfor
+%!   endfor
+%! unwind_protect_cleanup
+%!   clear -global tintora_kept
+%!   rmdir (root, "s");
+%! end_unwind_protect
+
 ## Every module at a size Octave makes its result, called while a user's
 ## zeros, spalloc or builtin shadows Octave's: the first two are never
 ## called, and a builtin that returns something else (here a scalar) is

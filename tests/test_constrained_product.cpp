@@ -422,6 +422,10 @@ TEST(ConstrainedProduct, RejectsArgumentsItCannotRead) {
   expect_rejections(module(), "Tintora:constrained_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"three arguments", {x, w, b}, "wrongNumInputs"},
+      // A second result would be left undefined in the caller's variable.
+      {"two results", {x, w, b, r}, "wrongNumOutputs", 2},
+      {"three arguments, two results", {x, w, b}, "wrongNumInputs", 2},
+      {"two results, x wrong too", {w, w, b, r}, "wrongNumOutputs", 2},
       {"x sparse", {w, w, b, r}, "invalidX"},
       {"x complex", {hold(standin::make_dense(2, 1, {1, 1}, {1, 0})), w, b, r}, "invalidX"},
       {"x uint8", {hold(standin::make_numeric({2, 1}, mxUINT8_CLASS)), w, b, r}, "invalidX"},

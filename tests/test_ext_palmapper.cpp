@@ -344,12 +344,18 @@ TEST(Palmapper, ChecksInOrderOfPrecedence) {
     std::vector<const mxArray*> args;
     const char* reason;
     const char* text;
+    int results_requested = 1;
   };
+  const char* const kOneOutput = "PALMAPPER expected at most one output argument.";
   const Case cases[] = {
       {"no arguments", {}, "wrongNumInputs", "PALMAPPER expected two input arguments."},
       {"one argument", {good_x.get()}, "wrongNumInputs", "PALMAPPER expected two input arguments."},
       {"three arguments", {good_x.get(), good_map.get(), good_map.get()}, "wrongNumInputs",
        "PALMAPPER expected two input arguments."},
+      {"one argument, two results", {good_x.get()}, "wrongNumInputs", "PALMAPPER expected two input arguments.", 2},
+      // A second result would be left undefined in the caller's variable.
+      {"two results", {good_x.get(), good_map.get()}, "wrongNumOutputs", kOneOutput, 2},
+      {"three results, bad X too", {single_x.get(), good_map.get()}, "wrongNumOutputs", kOneOutput, 3},
       {"single X, bad map too", {single_x.get(), map_4.get()}, "invalidInputType", "X must be uint8, uint16, or double."},
       {"int32 X", {int32_x.get(), good_map.get()}, "invalidInputType", "X must be uint8, uint16, or double."},
       {"char X", {char_x.get(), good_map.get()}, "invalidInputType", "X must be uint8, uint16, or double."},
@@ -367,7 +373,7 @@ TEST(Palmapper, ChecksInOrderOfPrecedence) {
       {"0-by-3 map", {good_x.get(), empty_map.get()}, "emptyMap", "CMAP must have at least one row."},
   };
   for (const Case& c : cases) {
-    const standin::CallOutcome out = call(c.args);
+    const standin::CallOutcome out = standin::call_module(palmapper(), c.results_requested, c.args);
     EXPECT_FALSE(out.ok) << c.what;
     EXPECT_EQ(out.error_id, id + c.reason) << c.what;
     EXPECT_EQ(out.error_message, c.text) << c.what;
@@ -377,7 +383,7 @@ TEST(Palmapper, ChecksInOrderOfPrecedence) {
   }
 }
 
-TEST(Palmapper, FillsSlotZeroWhateverTheRequest) {
+TEST(Palmapper, FillsSlotZeroForNoneOrOneResult) {
   standin::Array x = standin::make_dense(1, 2, {1, 2});
   standin::Array map = colour_map({{1, 0, 0}, {0, 0, 1}});
   for (int nlhs : {0, 1}) {

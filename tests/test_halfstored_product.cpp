@@ -120,7 +120,7 @@ TEST(HalfstoredProduct, IgnoresSpareRoomAndSurplusOfX) {
   EXPECT_EQ(standin::real_values(out.results[0].get()), y);
 }
 
-TEST(HalfstoredProduct, FillsSlotZeroWhateverIsAskedAndIgnoresExtraArguments) {
+TEST(HalfstoredProduct, FillsSlotZeroForNoneOrOneResultAndIgnoresExtraArguments) {
   standin::Array x = standin::make_dense(2, 1, {1, 1});
   standin::Array w = testkit::to_host(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}));
   standin::Array extra = standin::make_char("ignored");
@@ -140,6 +140,10 @@ TEST(HalfstoredProduct, RejectsArgumentsItCannotRead) {
   expect_rejections(module(), "Tintora:halfstored_product:", {
       {"no arguments", {}, "wrongNumInputs"},
       {"one argument", {x}, "wrongNumInputs"},
+      // A second result would be left undefined in the caller's variable.
+      {"two results", {x, w}, "wrongNumOutputs", 2},
+      {"one argument, two results", {x}, "wrongNumInputs", 2},
+      {"two results, x wrong too", {w, w}, "wrongNumOutputs", 2},
       {"x sparse", {w, w}, "invalidX"},
       {"x complex", {hold(standin::make_dense(2, 1, {1, 1}, {0, 1})), w}, "invalidX"},
       {"x single", {hold(standin::make_numeric({2, 1}, mxSINGLE_CLASS)), w}, "invalidX"},
@@ -164,4 +168,11 @@ TEST(HalfstoredProduct, MessagesSayWhatWasExpectedAndWhatCame) {
             "got a sparse complex double array of size 3-by-3.");
   EXPECT_EQ(standin::call_module(module(), 1, {x.get(), w.get()}).error_message,
             "x (argument 1) must hold at least 3 elements (the order of W); got 1.");
+  // A shape of many dimensions is cut short with its count, never mid-word.
+  std::vector<std::size_t> dims(40, 1);
+  dims.back() = 2;
+  standin::Array many_dims = standin::make_numeric(dims, mxSINGLE_CLASS);
+  EXPECT_EQ(standin::call_module(module(), 1, {many_dims.get(), w.get()}).error_message,
+            "x (argument 1) must be a dense real double array; "
+            "got a dense single array of size 1-by-1-by-1-by-1-by-... (40 dimensions).");
 }

@@ -57,7 +57,7 @@ function summary = tintora_fuzz (calls, seed, varargin)
     args = {};
     nout = 0;
     got = struct ("ok", false, "results", {{}}, "id", "", "message", "");
-    want = struct ("kind", "ok", "id", "", "message", "", "host_undefined", false);
+    want = struct ("kind", "ok", "id", "", "message", "");
     try
       [args, nout] = build_call (module);
       [args, nout] = mutate_call (args, nout);
@@ -788,25 +788,20 @@ endfunction
 
 % want.kind is "ok" (want.check tells how to judge the results) or "error"
 % (want.id and want.message, the documented text or "" when only the
-% identifier is documented). want.host_undefined: the module fills one
-% result and Octave itself reports the rest missing.
+% identifier is documented).
 function want = predict (module, args, nout)
-  want = struct ("kind", "ok", "id", "", "message", "", "host_undefined", false);
+  want = struct ("kind", "ok", "id", "", "message", "");
   switch (module)
     case "halfstored_product"
-      want = predict_products (want, "halfstored_product", args, 2);
+      want = predict_products (want, "halfstored_product", args, nout, 2);
     case "constrained_product"
-      want = predict_products (want, "constrained_product", args, 4);
+      want = predict_products (want, "constrained_product", args, nout, 4);
     case "rowcol_rescale"
       want = predict_rescale (want, args, nout);
     case "ext_palmapper"
-      want = predict_palmapper (want, args);
-    otherwise
-      return;   % unitarrays: ones is the judge
+      want = predict_palmapper (want, args, nout);
   endswitch
-  if (strcmp (want.kind, "ok") && nout >= 2 && ! strcmp (module, "rowcol_rescale"))
-    want.host_undefined = true;
-  endif
+  % unitarrays: ones is the judge
 endfunction
 
 function want = fail_with (want, id, message)
@@ -823,10 +818,12 @@ function t = sparse_real_double (a)
   t = isa (a, "double") && issparse (a) && ! iscomplex (a);
 endfunction
 
-function want = predict_products (want, fn, args, needed)
+function want = predict_products (want, fn, args, nout, needed)
   id = ["Tintora:" fn ":"];
   if (numel (args) < needed)
     want = fail_with (want, [id "wrongNumInputs"], "");
+  elseif (nout > 1)
+    want = fail_with (want, [id "wrongNumOutputs"], "");
   elseif (! dense_real_double (args{1}))
     want = fail_with (want, [id "invalidX"], "");
   elseif (! sparse_real_double (args{2}))
@@ -894,10 +891,13 @@ function want = predict_rescale (want, args, nout)
   endif
 endfunction
 
-function want = predict_palmapper (want, args)
+function want = predict_palmapper (want, args, nout)
   id = "Tintora:palmapper:";
   if (numel (args) != 2)
     want = fail_with (want, [id "wrongNumInputs"], "PALMAPPER expected two input arguments.");
+    return;
+  elseif (nout > 1)
+    want = fail_with (want, [id "wrongNumOutputs"], "PALMAPPER expected at most one output argument.");
     return;
   endif
   [X, map] = args{:};
@@ -951,14 +951,6 @@ function problem = judge (module, args, nout, got, want)
     elseif (isempty (want.message) && strncmp (want.id, "Tintora:", 8) ...
             && ! strncmp (got.message, [module ": "], numel (module) + 2))
       problem = sprintf ("raised the message '%s' without the function's name", got.message);
-    endif
-    return;
-  endif
-  if (want.host_undefined)
-    % Only the first result is filled; Octave reports the second missing.
-    if (got.ok || ! isempty (got.id) || isempty (regexp (got.message, "^element number 2 undefined in return list")))
-      problem = sprintf ("%s with %d results requested; expected Octave's 'element number 2 undefined'", ...
-                         outcome_text (got), nout);
     endif
     return;
   endif
@@ -1400,8 +1392,6 @@ function show_call (module, args, nout, got, want)
   if (! strcmp (module, "unitarrays"))
     if (strcmp (want.kind, "error"))
       printf ("  expected: %s\n", error_text (want.id, want.message));
-    elseif (want.host_undefined)
-      printf ("  expected: a result, then Octave's 'element number 2 undefined in return list'\n");
     else
       printf ("  expected: a result equal to the reference\n");
     endif

@@ -15,7 +15,7 @@
 namespace {
 
 enum Argument { kX, kW, kB, kR, kArgumentCount };
-enum Result { kY };
+enum Result { kY, kResultCount };
 
 // Column j of R must end with its diagonal entry: the back solve divides by
 // the last stored entry and the forward solve by the diagonal, so this is
@@ -33,16 +33,20 @@ std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t 
 
 // Everything a wrong argument could make the computation read or write
 // outside an array is rejected here, before anything is created. Order: the
-// argument count, then argument by argument in position order, each kind
-// before its shape, except that x's length is checked once W has given n:
-// x kind, W kind, W square, x length, B kind, B rows, R kind, R shape, R's
-// diagonals. Values are not examined (a zero diagonal gives inf/NaN), nor are
-// extra arguments or the number of requested results.
+// argument count, the result count, then argument by argument in position
+// order, each kind before its shape, except that x's length is checked once
+// W has given n: x kind, W kind, W square, x length, B kind, B rows, R kind,
+// R shape, R's diagonals. Values are not examined (a zero diagonal gives
+// inf/NaN), nor are extra arguments.
 // Messages name the argument and what came; the host names the function.
-void check_arguments(int nrhs, const mxArray* prhs[]) {
+void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (nrhs < kArgumentCount)
     raise_error("Tintora:constrained_product:wrongNumInputs",
                 "Expected 4 arguments (x, W, B, R); got %d.", nrhs);
+  // A second result would be left undefined, and Octave stores such a
+  // value into a cs-list or struct array without complaint.
+  if (nlhs > kResultCount)
+    raise_error("Tintora:constrained_product:wrongNumOutputs", "Expected at most 1 output argument (y); got %d.", nlhs);
   const mxArray* x = prhs[kX];
   const mxArray* W = prhs[kW];
   const mxArray* B = prhs[kB];
@@ -111,8 +115,8 @@ double* scratch_doubles(std::int64_t count) {
 
 }  // namespace
 
-extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  check_arguments(nrhs, prhs);
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nlhs, nrhs, prhs);
 
   const double* x = mxGetPr(prhs[kX]);
   const SparseView W = view_sparse(prhs[kW], kViewBasic);

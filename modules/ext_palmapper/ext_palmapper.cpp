@@ -11,12 +11,17 @@
 namespace {
 
 enum Argument { kIndexImage, kColourMap, kArgumentCount };
-enum Result { kRgbImage };
+enum Result { kRgbImage, kResultCount };
 
 // In this order: the first failure is the one reported.
-void check_arguments(int nrhs, const mxArray* prhs[]) {
+void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (nrhs != kArgumentCount) {
     raise_error("Tintora:palmapper:wrongNumInputs", "PALMAPPER expected two input arguments.");
+  }
+  // A second result would be left undefined, and Octave stores such a value
+  // into a cs-list or struct array without complaint.
+  if (nlhs > kResultCount) {
+    raise_error("Tintora:palmapper:wrongNumOutputs", "PALMAPPER expected at most one output argument.");
   }
   const mxArray* x = prhs[kIndexImage];
   const mxArray* cmap = prhs[kColourMap];
@@ -59,8 +64,8 @@ palmap::IndexKind index_kind(const mxArray* x) {
 
 }  // namespace
 
-extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  check_arguments(nrhs, prhs);
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nlhs, nrhs, prhs);
   const mxArray* x = prhs[kIndexImage];
   const mxArray* cmap = prhs[kColourMap];
 

@@ -11,18 +11,22 @@
 namespace {
 
 enum Argument { kX, kW, kArgumentCount };
-enum Result { kY };
+enum Result { kY, kResultCount };
 
 // Everything a wrong argument could make the product read outside an array
 // is rejected here, before anything is created. Order: the argument count,
-// then argument by argument in position order, except that x's length is
-// checked once W has given n: x kind, W kind, W square, x length. Extra
-// arguments and the number of requested results are not examined.
+// the result count, then argument by argument in position order, except
+// that x's length is checked once W has given n: x kind, W kind, W square,
+// x length. Extra arguments are not examined.
 // Messages name the argument and what came; the host names the function.
-void check_arguments(int nrhs, const mxArray* prhs[]) {
+void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (nrhs < kArgumentCount)
     raise_error("Tintora:halfstored_product:wrongNumInputs",
                 "Expected 2 arguments (x, W); got %d.", nrhs);
+  // A second result would be left undefined, and Octave stores such a
+  // value into a cs-list or struct array without complaint.
+  if (nlhs > kResultCount)
+    raise_error("Tintora:halfstored_product:wrongNumOutputs", "Expected at most 1 output argument (y); got %d.", nlhs);
   const mxArray* x = prhs[kX];
   const mxArray* W = prhs[kW];
   if (!is_dense_real_double(x))
@@ -46,8 +50,8 @@ void check_arguments(int nrhs, const mxArray* prhs[]) {
 
 }  // namespace
 
-extern "C" void mexFunction(int, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  check_arguments(nrhs, prhs);
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  check_arguments(nlhs, nrhs, prhs);
 
   const double* x = mxGetPr(prhs[kX]);
   const SparseView W = view_sparse(prhs[kW], kViewBasic);

@@ -28,6 +28,7 @@ struct Rejection {
   const char* what;
   std::vector<const mxArray*> args;
   const char* reason;
+  int results_requested = 1;
 };
 
 // Each call fails with the identifier `prefix` + reason and a message naming
@@ -37,7 +38,7 @@ inline void expect_rejections(const standin::ModuleFile& module, const std::stri
                               const std::vector<Rejection>& cases) {
   for (const Rejection& c : cases) {
     SCOPED_TRACE(c.what);
-    const standin::CallOutcome out = standin::call_module(module, 1, c.args);
+    const standin::CallOutcome out = standin::call_module(module, c.results_requested, c.args);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.error_id, prefix + c.reason);
     EXPECT_NE(out.error_message.find("rgument"), std::string::npos) << out.error_message;
