@@ -53,12 +53,23 @@ function(tintora_module_link_options target)
     "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed ${no_undefined})
 endfunction()
 
-# <name>_objects: the module's own objects (every .cpp in modules/<name>/)
+# A module folder holds the module's code and everything else that knows its
+# behaviour; its test suites (test_*.cpp, large_*.cpp) and libFuzzer target
+# (fuzz_*.cpp) are no part of the module file.
+function(tintora_module_sources name result)
+  file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
+    "${PROJECT_SOURCE_DIR}/modules/${name}/*.cpp" "${PROJECT_SOURCE_DIR}/modules/${name}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/(test|large|fuzz)_[^/]*$")
+  set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# <name>_objects: the module's own objects (its code in modules/<name>/)
 # plus its version report, shared by every host flavour of the module.
 # <name>_mex: the module file <name>.mexa64 (.mexw64 on Windows) in build/mex/,
 # linked against the stand-in host's libmx and libmex.
 function(tintora_add_module name)
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp")
+  tintora_module_sources(${name} sources)
+  list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/")
   add_library(${name}_objects OBJECT ${sources} "${PROJECT_SOURCE_DIR}/frame/version_report.cpp")
   target_compile_definitions(${name}_objects PRIVATE
     TINTORA_TARGET_API_VERSION=${TINTORA_API_VERSION_${name}})
@@ -79,7 +90,7 @@ endfunction()
 configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
 set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
 foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/octave/${name}.m")
+  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
 endforeach()
 
 # Copies `files` into `dir` at build time; the custom target `target` (built

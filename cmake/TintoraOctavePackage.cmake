@@ -27,8 +27,7 @@ file(GLOB package_sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
   "${PROJECT_SOURCE_DIR}/kernels/*.cpp" "${PROJECT_SOURCE_DIR}/kernels/*.h")
 set(package_api_versions)
 foreach(name IN LISTS TINTORA_MODULES)
-  file(GLOB module_sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
-    "${PROJECT_SOURCE_DIR}/modules/${name}/*.cpp" "${PROJECT_SOURCE_DIR}/modules/${name}/*.h")
+  tintora_module_sources(${name} module_sources)
   list(APPEND package_sources ${module_sources})
   list(APPEND package_api_versions "${TINTORA_API_VERSION_${name}}")
 endforeach()

@@ -6,10 +6,10 @@
 #   bash scripts/fuzz.sh                     every target for 60 s, all at once
 #   bash scripts/fuzz.sh -t 600 rowcol_rescale   one target for ten minutes
 #   bash scripts/fuzz.sh --smoke             the short CTest smoke (scripts/test.sh runs it)
-#   bash scripts/fuzz.sh --merge             fold what earlier runs found into fuzz/corpus/
+#   bash scripts/fuzz.sh --merge             fold what earlier runs found into modules/<name>/fuzz_corpus/
 #                                            (only inputs reaching new code: the seeds stay few)
 #
-# Each target starts from fuzz/corpus/<name>/ and fuzz/regressions/<name>/;
+# Each target starts from modules/<name>/fuzz_corpus/ and fuzz_regressions/;
 # inputs that reach new code collect in build-fuzz/fuzz/found/<name>/ and a
 # failing input is written to build-fuzz/fuzz/crashes/. Without clang or
 # libFuzzer the script says so and exits 0.
@@ -66,17 +66,17 @@ out=build-fuzz/fuzz
 mkdir -p "$out/crashes" "$out/logs"
 inputs_of() {
   local dirs=()
-  for d in "fuzz/corpus/$1" "fuzz/regressions/$1"; do [ -d "$d" ] && dirs+=("$d"); done
+  for d in "modules/$1/fuzz_corpus" "modules/$1/fuzz_regressions"; do [ -d "$d" ] && dirs+=("$d"); done
   echo "${dirs[@]}"
 }
 
 if [ "$mode" = merge ]; then
   for name in "${targets[@]}"; do
-    mkdir -p "fuzz/corpus/$name" "$out/found/$name"
+    mkdir -p "modules/$name/fuzz_corpus" "$out/found/$name"
     "$out/fuzz_$name" -merge=1 -use_counters=0 -max_len=4096 -artifact_prefix="$out/crashes/${name}-" \
-      "fuzz/corpus/$name" "$out/found/$name" \
+      "modules/$name/fuzz_corpus" "$out/found/$name" \
       >"$out/logs/merge_$name.log" 2>&1
-    echo "$name: $(ls "fuzz/corpus/$name" | wc -l) inputs in fuzz/corpus/$name"
+    echo "$name: $(ls "modules/$name/fuzz_corpus" | wc -l) inputs in modules/$name/fuzz_corpus"
   done
   exit 0
 fi
