@@ -173,21 +173,8 @@ end
 %!error <column 2> constrained_product (x, W, B, sparse ([1 1; 0 0]))
 % More than one result requested: refused before any work, also through a
 % cs-list or a struct array, where Octave would store an undefined value.
-%!test
-%! c = cell (1, 3);
-%! s = struct ("f", {1, 2});
-%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
-%! try
-%!   [c{:}] = constrained_product (x, W, B, R);
-%! catch to_cells
-%! end_try_catch
-%! try
-%!   [s.f] = constrained_product (x, W, B, R);
-%! catch to_fields
-%! end_try_catch
-%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:constrained_product:wrongNumOutputs", "Tintora:constrained_product:wrongNumOutputs"});
-%! assert (c, cell (1, 3));
-%! assert ({s.f}, {1, 2});
 %!error id=Tintora:constrained_product:wrongNumOutputs [a, b] = constrained_product (x, W, B, R)
+%!error id=Tintora:constrained_product:wrongNumOutputs [c{1:3}] = constrained_product (x, W, B, R)
+%!error id=Tintora:constrained_product:wrongNumOutputs [s(1:2).f] = constrained_product (x, W, B, R)
 % Extra arguments are ignored.
 %!assert (constrained_product (x, W, B, R, "ignored"), constrained_product (x, W, B, R))

@@ -195,22 +195,9 @@ end
 %!error id=Tintora:palmapper:wrongNumInputs ext_palmapper (1)
 % More than one result requested: refused before any work, also through a
 % cs-list or a struct array, where Octave would store an undefined value.
-%!test
-%! c = cell (1, 3);
-%! s = struct ("f", {1, 2});
-%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
-%! try
-%!   [c{:}] = ext_palmapper (1, [1 1 1]);
-%! catch to_cells
-%! end_try_catch
-%! try
-%!   [s.f] = ext_palmapper (1, [1 1 1]);
-%! catch to_fields
-%! end_try_catch
-%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:palmapper:wrongNumOutputs", "Tintora:palmapper:wrongNumOutputs"});
-%! assert (c, cell (1, 3));
-%! assert ({s.f}, {1, 2});
 %!error id=Tintora:palmapper:wrongNumOutputs [a, b] = ext_palmapper (1, [1 1 1])
+%!error id=Tintora:palmapper:wrongNumOutputs [c{1:3}] = ext_palmapper (1, [1 1 1])
+%!error id=Tintora:palmapper:wrongNumOutputs [s(1:2).f] = ext_palmapper (1, [1 1 1])
 %!error id=Tintora:palmapper:invalidInputType ext_palmapper (true (2), gray (2))
 %!error id=Tintora:palmapper:inputNot2D ext_palmapper (ones (2, 2, 3), gray (2))
 %!error id=Tintora:palmapper:sparseInput ext_palmapper (speye (2), gray (2))

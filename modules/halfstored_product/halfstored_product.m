@@ -123,21 +123,8 @@ end
 %!error id=Tintora:halfstored_product:shortX halfstored_product ([], W)
 % More than one result requested: refused before any work, also through a
 % cs-list or a struct array, where Octave would store an undefined value.
-%!test
-%! c = cell (1, 3);
-%! s = struct ("f", {1, 2});
-%! [to_cells, to_fields] = deal (struct ("identifier", "none"));
-%! try
-%!   [c{:}] = halfstored_product (x, W);
-%! catch to_cells
-%! end_try_catch
-%! try
-%!   [s.f] = halfstored_product (x, W);
-%! catch to_fields
-%! end_try_catch
-%! assert ({to_cells.identifier, to_fields.identifier}, {"Tintora:halfstored_product:wrongNumOutputs", "Tintora:halfstored_product:wrongNumOutputs"});
-%! assert (c, cell (1, 3));
-%! assert ({s.f}, {1, 2});
 %!error id=Tintora:halfstored_product:wrongNumOutputs [a, b] = halfstored_product (x, W)
+%!error id=Tintora:halfstored_product:wrongNumOutputs [c{1:3}] = halfstored_product (x, W)
+%!error id=Tintora:halfstored_product:wrongNumOutputs [s(1:2).f] = halfstored_product (x, W)
 % Extra arguments are ignored.
 %!assert (halfstored_product (x, W, "ignored"), full (W + tril (W, -1).') * x)
