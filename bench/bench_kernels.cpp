@@ -1,6 +1,7 @@
 // The sparse kernels on generated and real matrices, side by side with the
-// straightforward loop, Eigen (when found) and the memory bounds of the same
-// bytes. Names are <kernel>/<matrix>/<contender>; scripts/bench.sh turns the
+// straightforward loop, the symmetric product as it was before its
+// scattered-rows sweep, Eigen and librsb (each when found) and the memory
+// bounds of the same bytes. Names are <kernel>/<matrix>/<contender>; scripts/bench.sh turns the
 // medians into ratios.
 //
 // Bounds: the symmetric product must read 16 B per stored entry (value and
@@ -10,15 +11,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_common.h"
 #include "bench/bench_matrices.h"
+#include "bench/previous_kernel.h"
 #include "kernels/sparse_kernels.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
@@ -26,6 +30,9 @@
 
 #ifdef TINTORA_BENCH_EIGEN
 #include <Eigen/SparseCore>
+#endif
+#ifdef TINTORA_BENCH_RSB
+#include "bench/rsb_peer.h"
 #endif
 
 namespace {
@@ -42,6 +49,7 @@ const std::vector<Case>& product_cases() {
       {"stencil7_104^3", [] { return bench::stencil_lower(104, 104, 104, 7); }},
       {"stencil27_69^3", [] { return bench::stencil_lower(69, 69, 69, 27); }},
       {"random_2e6", [] { return bench::random_symmetric_lower(2000000, 5.5, 42); }},
+      {"random_5e5x30", [] { return bench::random_symmetric_lower(500000, 30, 43); }},
       {"bcsstk16", [] { return testkit::test_matrix("sym/bcsstk16.mtx.gz"); }},
       {"bcsstk16_shifted", [] { return testkit::test_matrix("sym/bcsstk16.mtx.gz"); }},
   };
@@ -199,6 +207,44 @@ void eigen_solves(benchmark::State& state, const Case& c, bool transposed) {
 }
 #endif
 
+#ifdef TINTORA_BENCH_RSB
+// librsb's tuned matrix of a case, built once per process: the build and
+// tuning take seconds, and every repetition times the same matrix.
+const bench::RsbMatrix& rsb_matrix(const std::string& key, const Csc& a, Vectors& v) {
+  static std::map<std::string, std::unique_ptr<bench::RsbMatrix>> made;
+  auto& slot = made[key];
+  if (!slot) slot = std::make_unique<bench::RsbMatrix>(a, v.x, v.y);
+  return *slot;
+}
+
+// librsb on its own copy of the lower half, built and tuned before timing;
+// that time is reported as the counter build_s, apart from the product's.
+// Its result is checked against ours first: a peer computing something else
+// would be no peer.
+void rsb_product(benchmark::State& state, const Case& c) {
+  const Csc& a = matrix("lower:" + c.name, c.make);
+  Vectors& v = vectors("lower:" + c.name, a.n);
+  const bench::RsbMatrix& m = rsb_matrix(c.name, a, v);
+  std::vector<double> ours(a.n);
+  lower_symmetric_multiply(static_cast<std::int64_t>(a.n), testkit::view_of(a), v.x, ours.data());
+  m.multiply(v.x, v.y);
+  double worst = 0.0, scale = 0.0;
+  for (std::size_t i = 0; i < a.n; ++i) {
+    worst = std::max(worst, std::abs(v.y[i] - ours[i]));
+    scale = std::max(scale, std::abs(ours[i]));
+  }
+  if (worst > 1e-10 * scale) state.SkipWithError("librsb's product differs from ours");
+  for (auto _ : state) {
+    m.multiply(v.x, v.y);
+    benchmark::DoNotOptimize(v.y);
+    benchmark::ClobberMemory();
+  }
+  set_counters(state, a);
+  state.counters["build_s"] = m.build_seconds;
+  state.counters["subdivision"] = m.subdivision;
+}
+#endif
+
 void run_solve(benchmark::State& state, const Case& c, bool transposed) {
   const Csc& a = matrix("upper:" + c.name, c.make);
   const SparseView r = testkit::view_of(a);
@@ -224,9 +270,14 @@ void register_all() {
     // the optimised kernel has to beat.
     benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c,
                                  &testkit::plain_lower_symmetric_multiply);
+    benchmark::RegisterBenchmark((prefix + "/previous").c_str(), run_product, c,
+                                 &previous_lower_symmetric_multiply);
 #ifdef TINTORA_BENCH_EIGEN
     benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_product<std::int64_t>, c);
     benchmark::RegisterBenchmark((prefix + "/eigen_int32").c_str(), eigen_product<int>, c);
+#endif
+#ifdef TINTORA_BENCH_RSB
+    benchmark::RegisterBenchmark((prefix + "/librsb").c_str(), rsb_product, c);
 #endif
     register_bounds(prefix, "lower:" + c.name, c.make);
   }

@@ -91,23 +91,17 @@ void register_result_creation(const std::string& name, const std::function<mxArr
 
 // The fresh-copy bound of a call whose result `create` makes: the host's
 // creation of the result, the copy of `pieces(result)` into it and its
-// release. `fresh_copy` copies on the calling thread (as the module runs),
-// `fresh_copy_all_cores` on one thread per core of bench::copy_cores().
+// release.
 void register_fresh_copy(const std::string& prefix, const std::function<mxArray*()>& create,
                          const std::function<std::vector<bench::CopyPiece>(mxArray*)>& pieces) {
-  for (bool all_cores : {false, true}) {
-    const std::string name = prefix + (all_cores ? "/fresh_copy_all_cores" : "/fresh_copy");
-    benchmark::RegisterBenchmark(name.c_str(), [create, pieces, all_cores](benchmark::State& state) {
-      const std::vector<unsigned> cores = all_cores ? bench::copy_cores() : std::vector<unsigned>{};
-      for (auto _ : state) {
-        mxArray* result = create();
-        bench::copy_pieces(pieces(result), cores);
-        benchmark::ClobberMemory();
-        mxDestroyArray(result);
-      }
-      state.counters["threads"] = static_cast<double>(std::max<std::size_t>(1, cores.size()));
-    });
-  }
+  benchmark::RegisterBenchmark((prefix + "/fresh_copy").c_str(), [create, pieces](benchmark::State& state) {
+    for (auto _ : state) {
+      mxArray* result = create();
+      bench::copy_pieces(pieces(result));
+      benchmark::ClobberMemory();
+      mxDestroyArray(result);
+    }
+  });
 }
 
 // ---- halfstored_product and constrained_product ------------------------------

@@ -39,7 +39,7 @@ function octave_speedups (table, png)
   close (h);
 endfunction
 
-% Table rows "| what | module ms | alternative ms | ratio | >= target | met |";
+% Table rows "| what | module ms | alternative ms | ratio | >= target | met | ... |";
 % rows without a target (shown for scale) are left out.
 function [labels, ratios, targets] = read_rows (table)
   labels = {}; ratios = []; targets = [];

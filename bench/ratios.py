@@ -58,15 +58,23 @@ class Table:
         return "\n".join(out + self.rows + [""])
 
 
-def kernel_tables(t):
+# Targets of the symmetric product against its state before the
+# scattered-rows sweep (time now / time before; at most).
+PREVIOUS_TARGETS = {"random_2e6": 0.66, "random_5e5x30": 0.8}
+
+
+def kernel_tables(t, c):
     product = Table(
         "Symmetric product from the lower half (lower_symmetric_multiply)",
         "Bound: 16 B per stored entry + 24 B per row, streamed by `read` (four interleaved streams) "
-        "in the same run; ratio = bound time / kernel time. Contender ratios = their time / ours. "
-        "x and y start 16 bytes into their own pages, as a host's large arrays do; in `_shifted` y starts "
-        "2 KiB further (a heap's arbitrary placement). Where the arrays lie relative to each other moves "
-        "the other contenders' times on the cache-resident matrix by up to 2x from run to run; ours reads "
-        "ahead of its stores and stays within about 20%.")
+        "in the same run; ratio = bound time / kernel time. Peer ratios = their time / ours. `before` is "
+        "this kernel as it was before its scattered-rows sweep (benchmark copy, same result bits); "
+        "ratio = our time / its time, 1.00 or less is no slower. librsb: one thread, its autotuned layout, "
+        "the fastest of four subdivision multipliers (0.5, 1, 2, 4); its build and tuning, done once before "
+        "timing, are listed apart. x and y start 16 bytes into their own pages, as a host's large arrays do; "
+        "in `_shifted` y starts 2 KiB further (a heap's arbitrary placement). Where the arrays lie relative "
+        "to each other moves the other contenders' times on the cache-resident matrix by up to 2x from run "
+        "to run; ours reads ahead of its stores and stays within about 20%.")
     solves = Table("Triangular solves", "Ratio = Eigen's time / ours, and bound (same bytes streamed) / ours.")
     for name in sorted({n.rsplit("/", 1)[0] for n in t if n.startswith("lower_symmetric_multiply/")}):
         case = name.split("/", 1)[1]
@@ -75,9 +83,18 @@ def kernel_tables(t):
             continue
         stencil = case.startswith("stencil")
         detail = f"ours {fmt_time(ours)}"
+        if name + "/previous" in t:
+            before = t[name + "/previous"]
+            product.add(f"{case}: ours / before", ours / before, PREVIOUS_TARGETS.get(case, 1.0),
+                        higher_is_better=False, detail=f"{detail}, before {fmt_time(before)}")
         if name + "/read" in t:
             product.add(f"{case}: bound / ours", t[name + "/read"] / ours, 0.85 if stencil else None,
                         detail=f"{detail}, read {fmt_time(t[name + '/read'])}")
+        if name + "/librsb" in t:
+            k = c.get(name + "/librsb", {})
+            product.add(f"{case}: librsb (best layout) / ours", t[name + "/librsb"] / ours, 1.0,
+                        detail=f"librsb {fmt_time(t[name + '/librsb'])} (subdivision {k.get('subdivision', 0):g}; "
+                               f"build and tuning {k.get('build_s', 0):.2f} s)")
         if name + "/eigen" in t:
             product.add(f"{case}: Eigen (64-bit indices, same arrays) / ours", t[name + "/eigen"] / ours, 1.2,
                         detail=f"Eigen {fmt_time(t[name + '/eigen'])}")
@@ -189,13 +206,12 @@ def fresh_copy_section(t, c):
     """The table of module calls against their fresh-copy bounds, and a note
     on each missed target naming the figure that limits it."""
     rows, misses = [], []
-    header = ["| case | fresh-copy bound / module | target | verdict | one-thread bound / all-core bound "
-              "| module | bound, one thread | bound, all cores | limiting reads alone |",
-              "|---|---|---|---|---|---|---|---|---|"]
+    header = ["| case | fresh-copy bound / module | target | verdict | module | bound | limiting reads alone |",
+              "|---|---|---|---|---|---|---|"]
 
     def row(module, case, target, extra_name, extra_label):
         prefix = f"{module}/{case}"
-        m, f, a = t.get(prefix + "/module"), t.get(prefix + "/fresh_copy"), t.get(prefix + "/fresh_copy_all_cores")
+        m, f = t.get(prefix + "/module"), t.get(prefix + "/fresh_copy")
         if not (m and f):
             return None
         ratio = f / m
@@ -203,14 +219,11 @@ def fresh_copy_section(t, c):
         if target is not None:
             verdict = "met" if ratio >= target else "**missed**"
             goal = f">= {target:g}"
-        threads = int(c.get(prefix + "/fresh_copy_all_cores", {}).get("threads", 0))
-        speedup = f"{f / a:.2f}" if a else "-"
-        all_cores = f"{fmt_time(a)} ({threads} threads)" if a else "-"
         extra = t.get(prefix + "/" + extra_name)
         extra_text = f"{extra_label} {fmt_time(extra)}" if extra else "-"
-        rows.append(f"| {module} {case} | {ratio:.2f} | {goal} | {verdict} | {speedup} | {fmt_time(m)} "
-                    f"| {fmt_time(f)} | {all_cores} | {extra_text} |")
-        return {"module": m, "bound": f, "all": a, "extra": extra, "ratio": ratio,
+        rows.append(f"| {module} {case} | {ratio:.2f} | {goal} | {verdict} | {fmt_time(m)} "
+                    f"| {fmt_time(f)} | {extra_text} |")
+        return {"module": m, "bound": f, "extra": extra, "ratio": ratio,
                 "missed": target is not None and ratio < target, "target": target}
 
     for pattern, target in (("banded", 0.9), ("random_rows", 0.35)):
@@ -233,9 +246,7 @@ def fresh_copy_section(t, c):
            "result's bytes are copied into it with memcpy, and it is released, as the module call's result is. "
            "rowcol_rescale: T's column pointers, row indices and values (and imaginary parts) copied from S's. "
            "ext_palmapper: the M-by-N-by-3 uint8 result's bytes copied from the index image's data (repeated "
-           "where the image holds fewer than 3 bytes per pixel). The all-core bound is the same with one thread "
-           "per core (cores listed above), each copying its share; the threads start and end in the timed call. "
-           "Targets apply to the one-thread ratio. Last column: what the module reads beyond the copy, alone "
+           "where the image holds fewer than 3 bytes per pixel). Last column: what the module reads beyond the copy, alone "
            "(rowcol_rescale: d1 gathered at S's row indices; ext_palmapper: X streamed once).", ""]
     out += header + rows + [""]
     if misses:
@@ -252,11 +263,11 @@ def rescale_miss(case, m, r):
     entries = 10 * m
     text = (f"rowcol_rescale {case}: d1 ({8 * m / 1e6:.0f} MB) is read at S's row indices. Gathered alone it "
             f"takes {fmt_time(g)} ({g / entries * 1e9:.1f} ns per entry), {g / mod:.0%} of the module's "
-            f"{fmt_time(mod)}; bound plus gather, {fmt_time(b)} + {fmt_time(g)}, would allow {reachable:.2f} on "
-            f"one thread if nothing overlapped (target {r['target']:g}, measured {r['ratio']:.2f}). ")
+            f"{fmt_time(mod)}; bound plus gather, {fmt_time(b)} + {fmt_time(g)}, would allow {reachable:.2f} "
+            f"if nothing overlapped (target {r['target']:g}, measured {r['ratio']:.2f}). ")
     if case.startswith("random_rows"):
         text += ("The rows are random: where d1 does not stay in cache each entry waits on a memory access, "
-                 "and one core keeps only so many in flight (memory latency); in the module the streamed "
+                 "and the core keeps only so many in flight (memory latency); in the module the streamed "
                  "arrays also push d1's lines out of the cache, so its gather costs more than alone.")
     else:
         copied = entries * (24 if case.endswith("complex") else 16) + 8 * (m + 1)
@@ -276,7 +287,7 @@ def palmapper_miss(case, side, index_bytes, r):
             f"{fmt_time(mod)}; ")
     if index_bytes > 3:
         text += (f"the bound reads only 3 B per pixel, the module must read all {index_bytes}: bound plus that "
-                 f"read, {fmt_time(b)} + {fmt_time(x)}, allows {b / (b + x):.2f} on one thread at most "
+                 f"read, {fmt_time(b)} + {fmt_time(x)}, allows {b / (b + x):.2f} at most "
                  f"(memory bandwidth; target {r['target']:g}, measured {r['ratio']:.2f}).")
     else:
         text += (f"bound plus that read allows {b / (b + x):.2f} (target {r['target']:g}, measured "
@@ -340,11 +351,10 @@ def main():
         if context["load_avg"][0] > 1.5:
             out.append("- other work (builds, tests, fuzzing, other benchmarks) ran on the machine during this "
                        "run and shared its cores and memory bandwidth: bandwidth-bound figures move by 10-30 % "
-                       "between runs, the all-core bound competes with that work on every core, and the Octave "
-                       "figures (one run, no interleaving) move most; ratios are from the same run, repetitions "
+                       "between runs, and the Octave figures (one run, no interleaving) move most; ratios are from the same run, repetitions "
                        "interleaved at random for the kernels")
     out += ["", "## Stand-in host and C++", ""]
-    tables = kernel_tables(t) + module_tables(t, c)
+    tables = kernel_tables(t, c) + module_tables(t, c)
     for table in tables[:2]:
         out.append(table.render())
     out += fresh_copy_section(t, c)

@@ -1,5 +1,7 @@
 #include "kernels/sparse_kernels.h"
 
+#include <algorithm>
+
 // One pass over the stored entries: each entry (r, i) below the diagonal
 // scatters x[i]*W(r,i) into y[r] and gathers x[r]*W(r,i) into column i's
 // accumulator. The accumulator starts from what earlier columns scattered
@@ -26,6 +28,13 @@
 //   and the two updates of y side by side, the additions still in order.
 // - The next pair's indices and values read before this pair's stores (see
 //   scatter_gather): the speed no longer depends on where the arrays lie.
+//
+// Scattered rows (each entry's row anywhere in a large matrix) make every
+// x[r] and y[r] a miss to memory, and the sweep above waits for them a few
+// at a time. A cheap sample of the structure sends such matrices to a plain
+// sweep that prefetches the rows of the entries some way ahead in the
+// storage, with the same operations in the same order; everything else
+// keeps the sweep above.
 namespace {
 
 // Entries [p, end) of a column whose x value is xi, gathered into acc.
@@ -69,6 +78,100 @@ inline double scatter_gather(const std::uint64_t* __restrict ir, const double* _
   return acc;
 }
 
+// A prefetch with intent to write: the line arrives owned, so the store that
+// follows needs no second request. For __builtin_prefetch(p, 1) compilers
+// targeting plain x86-64 emit an ordinary prefetch; prefetchw is decoded by
+// every x86-64 core (older ones treat it as a no-op).
+inline void prefetch_for_write(const double* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetchw %0" : : "m"(*p));
+#else
+  __builtin_prefetch(p, 1, 3);
+#endif
+}
+
+// x[r] and y[r] (y to be written) for the row stored at q.
+inline void prefetch_row(const std::uint64_t* __restrict ir, const double* x, const double* y, std::int64_t q) {
+  const std::uint64_t r = ir[q];
+  __builtin_prefetch(x + r, 0, 3);
+  prefetch_for_write(y + r);
+}
+
+// How far ahead along the storage the scattered sweep prefetches. At a few
+// nanoseconds per entry this covers a miss to memory with room to spare;
+// from 64 to 256 the speed hardly changes.
+constexpr std::int64_t kLookAhead = 128;
+
+// Rows closer than this to their column count as near: as the columns
+// advance, the lines of x and y they touch form a window (16 bytes per row)
+// that stays in the caches or that the hardware prefetcher follows.
+constexpr std::uint64_t kNearRows = std::uint64_t{1} << 15;
+
+// Below this order x and y (16 bytes per row, 16 MiB here) mostly stay in
+// the last-level cache whatever the structure; there the prefetches only
+// add work (measured on a random matrix of order 5e5), so nothing is looked
+// at or prefetched.
+constexpr std::int64_t kScatteredMinOrder = std::int64_t{1} << 20;
+
+// The sample: runs of consecutive columns at evenly spread places (a run,
+// not single columns, so that a pattern repeating with the columns cannot
+// hide from a stride), the first few entries of each.
+constexpr std::int64_t kSamplePlaces = 32;
+constexpr std::int64_t kSampleRun = 8;
+constexpr std::uint64_t kSampleEntries = 8;
+
+// Whether most stored rows lie far from their columns, judged from a sample
+// of at most a few thousand entries: then nearly every x[r] and y[r] misses
+// the caches. Banded, stencil and other locally numbered matrices keep their
+// rows near.
+bool rows_scattered(std::int64_t n, const std::uint64_t* jc, const std::uint64_t* ir) {
+  if (n < kScatteredMinOrder) return false;
+  std::uint64_t far = 0, seen = 0;
+  for (std::int64_t place = 0; place < kSamplePlaces; ++place) {
+    const std::int64_t first = n / kSamplePlaces * place;
+    for (std::int64_t i = first; i < first + kSampleRun; ++i) {
+      const std::uint64_t col = static_cast<std::uint64_t>(i);
+      const std::uint64_t end = std::min(jc[i + 1], jc[i] + kSampleEntries);
+      for (std::uint64_t q = jc[i]; q < end; ++q) {
+        const std::uint64_t distance = ir[q] > col ? ir[q] - col : col - ir[q];
+        far += distance >= kNearRows;
+        ++seen;
+      }
+    }
+  }
+  return 2 * far > seen;
+}
+
+// The sweep for scattered rows: one entry at a time, each prefetching the
+// rows of the entry kLookAhead places further along the storage (across
+// columns), so that many entries' misses are in flight at once. The pair
+// loop's tricks buy nothing here, where every entry waits on memory. The
+// arithmetic and its order are those of the sweep above.
+void multiply_scattered(std::int64_t n, const std::uint64_t* __restrict jc, const std::uint64_t* __restrict ir,
+                        const double* __restrict v, const double* __restrict x, double* __restrict y) {
+  const std::int64_t last = static_cast<std::int64_t>(jc[n]) - 1;
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::int64_t p = static_cast<std::int64_t>(jc[i]);
+    const std::int64_t end = static_cast<std::int64_t>(jc[i + 1]);
+    const double xi = x[i];
+    double acc = y[i];
+    // The diagonal's own look-ahead; a column without one prefetches its
+    // first look-ahead twice.
+    if (p < end) prefetch_row(ir, x, y, std::min(p + kLookAhead, last));
+    if (p < end && ir[p] == static_cast<std::uint64_t>(i)) {
+      acc = acc + xi * v[p];
+      ++p;
+    }
+    for (; p < end; ++p) {
+      prefetch_row(ir, x, y, std::min(p + kLookAhead, last));
+      const std::uint64_t r = ir[p];
+      y[r] = y[r] + xi * v[p];
+      acc = acc + x[r] * v[p];
+    }
+    y[i] = acc;
+  }
+}
+
 }  // namespace
 
 void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
@@ -82,6 +185,10 @@ void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, co
   const std::uint64_t* __restrict ir = W.row_indices;
   const double* __restrict v = W.values;
   if (n <= 0) return;
+  if (rows_scattered(n, jc, ir)) {
+    multiply_scattered(n, jc, ir, v, x, y);
+    return;
+  }
   double y_next = 0.0;   // y[i] as the columns before i left it
   double x_next = x[0];  // x[i]
   std::int64_t p = static_cast<std::int64_t>(jc[0]);

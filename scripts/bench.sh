@@ -3,9 +3,6 @@
 # writes the table of ratios to bench/RESULTS.md. Not part of the tests.
 #   TINTORA_BENCH_BUILD  build folder (default build)
 #   TINTORA_BENCH_CORE   core to pin to (default the least busy one)
-#   TINTORA_BENCH_COPY_CORES  cores of the all-core copy bound, e.g. 0-7 (default
-#                        every core, or those not busy with other work when
-#                        at least two are idle)
 #   TINTORA_BENCH_REPS   repetitions per benchmark (default 5; medians are kept)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,14 +31,6 @@ core_load() {
 load=$(core_load)
 least_busy=$(echo "$load" | sort -k2,2n -k1,1nr | head -1 | cut -d' ' -f1)
 core=${TINTORA_BENCH_CORE:-$least_busy}
-idle_cores=$(echo "$load" | awk '$2 < 50 {print $1}' | paste -sd, -)
-if [ -z "${TINTORA_BENCH_COPY_CORES:-}" ]; then
-  if [ "$(echo "$load" | awk '$2 >= 50' | wc -l)" -gt 0 ] && [ "$(echo "$idle_cores" | tr ',' '\n' | grep -c .)" -ge 2 ]; then
-    export TINTORA_BENCH_COPY_CORES=$idle_cores
-  else
-    export TINTORA_BENCH_COPY_CORES=0-$(($(nproc) - 1))
-  fi
-fi
 
 out="$build/bench-results"
 rm -rf "$out"
@@ -53,7 +42,6 @@ mkdir -p "$out"
   echo "$(nproc) cores, $l3 L3, $(free -g | awk '/^Mem:/ {print $2}') GiB memory"
   echo "measured $(date -u +%Y-%m-%d) on core $core (the least busy: $least_busy); load average before the run: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo "busy share of each core over two seconds before the run: $(echo "$load" | awk '{printf "%s%s %s%%", NR == 1 ? "" : ", ", $1, $2}')"
-  echo "all-core copy bound on cores $TINTORA_BENCH_COPY_CORES (one thread each)"
 } >"$out/machine.txt"
 
 pinned=(taskset -c "$core")

@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-14-dev valgrind
           g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 if [ "${1:-}" = "--bench" ]; then
-  # gnuplot and the font are what octave-cli draws the benchmark picture with.
-  packages+=(libbenchmark-dev libeigen3-dev gnuplot-nox fonts-freefont-otf)
+  # Eigen and librsb are the kernel benchmark's peers; gnuplot and the font
+  # are what octave-cli draws the benchmark picture with.
+  packages+=(libbenchmark-dev libeigen3-dev librsb-dev gnuplot-nox fonts-freefont-otf)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 // The optimised kernels against the kit's plainest loops with the same order
 // of operations, bit for bit. Any reordering of an addition, a fused
 // multiply-add or a missed update shows up as a differing bit pattern.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -73,6 +74,31 @@ Csc stencil_or_full_band(std::size_t nx, std::size_t ny, std::size_t nz, bool fu
   return testkit::csc_from_triplets(n, n, std::move(entries), false);
 }
 
+// Lower half of order n whose rows lie anywhere below their columns, as in a
+// randomly numbered matrix: large enough, and scattered enough, to take the
+// kernel's prefetching sweep. Column j holds j % 5 entries at distinct random
+// rows (so some columns are empty), its diagonal first unless j % 5 == 0,
+// and every seventh column also row j+1; the last columns reach the end of
+// the storage, where the look-ahead has nothing left to prefetch.
+Csc scattered_rows(std::size_t n, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  Csc a = testkit::start_csc(n, n);
+  std::vector<std::uint64_t> rows;
+  for (std::size_t j = 0; j < n; ++j) {
+    rows.clear();
+    if (j % 7 == 0 && j + 1 < n) rows.push_back(j + 1);
+    for (std::size_t k = 0; k < j % 5 && j + 2 < n; ++k) {
+      rows.push_back(std::uniform_int_distribution<std::uint64_t>(j + 2, n - 1)(rng));
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (j % 5 != 0) testkit::push_entry(a, j, value(rng));
+    for (std::uint64_t r : rows) testkit::push_entry(a, r, value(rng));
+    testkit::end_column(a);
+  }
+  return a;
+}
+
 }  // namespace
 
 TEST(LowerSymmetricMultiplyOrder, RealMatricesBitForBit) {
@@ -100,6 +126,20 @@ TEST(LowerSymmetricMultiplyOrder, GeneratedPatternsBitForBit) {
   expect_same_bits(stencil, testkit::random_vector(stencil.n, rng), "7-point stencil");
   Csc band = stencil_or_full_band(41, 1, 1, true, rng);
   expect_same_bits(band, testkit::random_vector(band.n, rng), "band stored in both halves");
+}
+
+// Rows spread over a matrix of order 2^21 (x and y far beyond the caches):
+// the prefetching sweep must give the plain loop's bits, NaN and infinities
+// included, up to the last stored entry.
+TEST(LowerSymmetricMultiplyOrder, ScatteredRowsBitForBit) {
+  std::mt19937_64 rng(53);
+  const std::size_t n = std::size_t{1} << 21;
+  Csc w = scattered_rows(n, rng);
+  std::vector<double> x = testkit::random_vector(n, rng);
+  x[n / 3] = std::numeric_limits<double>::infinity();
+  x[n / 2] = std::numeric_limits<double>::quiet_NaN();
+  x[n - 1] = -0.0;
+  expect_same_bits(w, x, "scattered rows");
 }
 
 // Shapes outside the lower half follow the same order: a full symmetric
