@@ -30,8 +30,17 @@ function(tintora_add_matlab_test_runs)
     # A host has libmx and libmex loaded before it opens a module file; these
     # module files name them without a path, so keep both in the executable.
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    # The labels are set once the tests are listed, by a file CTest reads
+    # after the listing: PROPERTIES reaches set_tests_properties as one flat
+    # list, where "matlab;large" would split into a label and a stray
+    # property name, and the large test would lose its label.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "matlab."
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "TINTORA_MEX_DIR=${TINTORA_MATLAB_MEX_DIR}")
+      TEST_LIST ${target}_matlab_tests
+      PROPERTIES ENVIRONMENT "TINTORA_MEX_DIR=${TINTORA_MATLAB_MEX_DIR}")
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_matlab_labels.cmake")
+    file(CONFIGURE OUTPUT "${label_file}" @ONLY CONTENT
+      [=[set_tests_properties(${@target@_matlab_tests} PROPERTIES LABELS "@labels@")]=])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   endforeach()
   set(modules "")
   foreach(target IN LISTS matlab_targets)
