@@ -10,7 +10,7 @@
 # module test suites run on build/matlab as well (CTest label matlab).
 #
 # matlab_add_mex is not used: it adds MATLAB's own version report, which would
-# clash with ours (unitarrays reports its own target interface version).
+# clash with ours (each module reports its own target interface version).
 
 # Test executables that load module files: each runs a second time on
 # build/matlab (TINTORA_MEX_DIR in its environment), labelled matlab, where

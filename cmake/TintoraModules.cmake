@@ -148,11 +148,12 @@ endfunction()
 # Test <test>: scripts/check_module_files.sh on the module files given after
 # FILES (ELF or PE): exactly the two entry functions exported, and nothing
 # imported that a host does not provide (NO_RUN_PATH: and no run path). A
-# sanitized build's modules are checked for their exports only.
+# sanitized build's modules, and those given EXPORTS_ONLY, are checked for
+# their exports only.
 function(tintora_add_module_file_check test)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_RUN_PATH" "" "FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_RUN_PATH;EXPORTS_ONLY" "" "FILES")
   set(options "")
-  if(TINTORA_SANITIZE OR TINTORA_FUZZ)
+  if(TINTORA_SANITIZE OR TINTORA_FUZZ OR arg_EXPORTS_ONLY)
     list(APPEND options --exports-only)
   elseif(arg_NO_RUN_PATH)
     list(APPEND options --no-run-path)
