@@ -2,8 +2,8 @@
 #
 # Adding a module:
 # 1. modules/<name>/ holds everything that knows the module's behaviour:
-#    - <name>.cpp (and any further .cpp/.h): mexFunction, built with the
-#      frame and the kernels into every host flavour's module file;
+#    - <name>.cpp with mexFunction, and any further .cpp/.h files: built
+#      with the frame and the kernels into every host flavour's module file;
 #    - <name>.m, its help file: the function line, then the H1 line
 #      "%<NAME>  One-line summary." (Contents.m and the package's INDEX
 #      list that summary), the help text and the in-host %! tests, which
