@@ -10,12 +10,13 @@
 # module test suites run on build/matlab as well (CTest label matlab).
 #
 # matlab_add_mex is not used: it adds MATLAB's own version report, which would
-# clash with ours (unitarrays reports its own target interface version).
+# clash with ours (each module reports its own target interface version).
 
 # Test executables that load module files: each runs a second time on
 # build/matlab (TINTORA_MEX_DIR in its environment), labelled matlab, where
 # the modules bind to the stand-in host the executable has loaded. Plus a
-# check of the module files and the stand-in root against MATLAB's export lists.
+# check of the module files (as installed: no run path) and of the stand-in
+# root's libraries against MATLAB's export lists.
 function(tintora_add_matlab_test_runs)
   get_property(matlab_targets GLOBAL PROPERTY TINTORA_MATLAB_TARGETS)
   if(NOT matlab_targets)
@@ -30,25 +31,33 @@ function(tintora_add_matlab_test_runs)
     # A host has libmx and libmex loaded before it opens a module file; these
     # module files name them without a path, so keep both in the executable.
     target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+    # The labels are set once the tests are listed, by a file CTest reads
+    # after the listing: PROPERTIES reaches set_tests_properties as one flat
+    # list, where "matlab;large" would split into a label and a stray
+    # property name, and the large test would lose its label.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_PREFIX "matlab."
-      PROPERTIES LABELS "${labels}" ENVIRONMENT "TINTORA_MEX_DIR=${TINTORA_MATLAB_MEX_DIR}")
+      TEST_LIST ${target}_matlab_tests
+      PROPERTIES ENVIRONMENT "TINTORA_MEX_DIR=${TINTORA_MATLAB_MEX_DIR}")
+    set(label_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_matlab_labels.cmake")
+    file(CONFIGURE OUTPUT "${label_file}" @ONLY CONTENT
+      [=[set_tests_properties(${@target@_matlab_tests} PROPERTIES LABELS "@labels@")]=])
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_file}")
   endforeach()
   set(modules "")
   foreach(target IN LISTS matlab_targets)
     list(APPEND modules "$<TARGET_FILE:${target}>")
   endforeach()
-  string(JOIN "," modules ${modules})
-  set(standin_libraries "")
-  if(TINTORA_MATLAB_STANDIN)
-    set(standin_libraries "${Matlab_MX_LIBRARY},${Matlab_MEX_LIBRARY}")
-  endif()
-  add_test(NAME matlab_module_files COMMAND "${CMAKE_COMMAND}"
-    "-DMODULES=${modules}" "-DSTANDIN_LIBRARIES=${standin_libraries}"
-    "-DMX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmx-exports.txt"
-    "-DMEX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmex-exports.txt"
-    "-DNM=${CMAKE_NM}" "-DOBJDUMP=${CMAKE_OBJDUMP}"
-    -P "${PROJECT_SOURCE_DIR}/matlab/check_module_files.cmake")
+  tintora_add_module_file_check(matlab_module_files NO_RUN_PATH FILES ${modules})
   set_tests_properties(matlab_module_files PROPERTIES LABELS matlab)
+  if(TINTORA_MATLAB_STANDIN)
+    add_test(NAME matlab_standin_libraries COMMAND "${CMAKE_COMMAND}"
+      "-DLIBRARIES=${Matlab_MX_LIBRARY},${Matlab_MEX_LIBRARY}"
+      "-DMX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmx-exports.txt"
+      "-DMEX_EXPORTS=${PROJECT_SOURCE_DIR}/matlab/api/libmex-exports.txt"
+      "-DNM=${CMAKE_NM}" "-DOBJDUMP=${CMAKE_OBJDUMP}"
+      -P "${PROJECT_SOURCE_DIR}/matlab/check_standin_libraries.cmake")
+    set_tests_properties(matlab_standin_libraries PROPERTIES LABELS matlab)
+  endif()
 
   get_property(help_files GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES)
   list(FILTER help_files INCLUDE REGEX "\\.m$")

@@ -1,12 +1,51 @@
 # The one list of modules, and how each becomes a module file.
+#
+# Adding a module:
+# 1. modules/<name>/ holds everything that knows the module's behaviour:
+#    - <name>.cpp with mexFunction, and any further .cpp/.h files: built
+#      with the frame and the kernels into every host flavour's module file;
+#    - <name>.m, its help file: the function line, then the H1 line
+#      "%<NAME>  One-line summary." (Contents.m and the package's INDEX
+#      list that summary), the help text and the in-host %! tests, which
+#      Octave runs for every flavour and for the installed package;
+#    - test_<name>.cpp, its GoogleTest suite (large_<name>.cpp for tests
+#      that need several GiB), run on the stand-in host and the MATLAB files;
+#    - fuzz_<name>.cpp, its libFuzzer target, with seed inputs in fuzz_corpus/;
+#    - its part of the Octave fuzzer and its reentrancy cases, in the forms
+#      the generic fuzzer and reentrancy suite read from module folders.
+# 2. One tintora_module() line below: the name, the target interface version
+#    its version report gives (0x07300000 when it reads or makes arrays
+#    through libmx, 0 when it calls no array operation and needs only
+#    libmex) and the group Contents.m and INDEX list it under.
+# 3. For users: its entry in the README; the benchmarks and the demo if it
+#    has a place there.
+# Nothing else names a module: the flavours, the package, the test runs and
+# the checks of the module files all follow the list.
 
-# Module name and the target interface version its version report gives.
-set(TINTORA_MODULES constrained_product halfstored_product rowcol_rescale ext_palmapper unitarrays)
-set(TINTORA_API_VERSION_constrained_product 0x07300000)
-set(TINTORA_API_VERSION_halfstored_product 0x07300000)
-set(TINTORA_API_VERSION_rowcol_rescale 0x07300000)
-set(TINTORA_API_VERSION_ext_palmapper 0x07300000)
-set(TINTORA_API_VERSION_unitarrays 0)
+# The release every module's version report gives as built by (R2017b, the
+# separate-complex interface the modules use), for the code and the tests.
+set(TINTORA_RELEASE_TAG 0x2017B)
+add_compile_definitions(TINTORA_RELEASE_TAG=${TINTORA_RELEASE_TAG})
+
+# tintora_module(<name> API <target interface version> GROUP "<group>")
+# adds <name> to TINTORA_MODULES, with TINTORA_API_VERSION_<name> and
+# TINTORA_GROUP_<name>.
+set(TINTORA_MODULES "")
+function(tintora_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "API;GROUP" "")
+  if(NOT DEFINED arg_API OR NOT arg_GROUP OR DEFINED arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "tintora_module(${name} API <version> GROUP <group>), not: ${ARGN}")
+  endif()
+  set(TINTORA_MODULES ${TINTORA_MODULES} ${name} PARENT_SCOPE)
+  set(TINTORA_API_VERSION_${name} ${arg_API} PARENT_SCOPE)
+  set(TINTORA_GROUP_${name} "${arg_GROUP}" PARENT_SCOPE)
+endfunction()
+
+tintora_module(constrained_product API 0x07300000 GROUP "Sparse symmetric products")
+tintora_module(halfstored_product API 0x07300000 GROUP "Sparse symmetric products")
+tintora_module(rowcol_rescale API 0x07300000 GROUP "Sparse matrices")
+tintora_module(ext_palmapper API 0x07300000 GROUP "Images")
+tintora_module(unitarrays API 0 GROUP "Arrays")
 
 # The list as everything outside CMake reads it: tintora_modules.h (names and
 # interface versions, target tintora_module_list) for C++, and
@@ -21,6 +60,59 @@ list(JOIN TINTORA_MODULES "\n" module_lines)
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/tintora_modules.txt" CONTENT "${module_lines}\n")
 add_library(tintora_module_list INTERFACE)
 target_include_directories(tintora_module_list INTERFACE "${PROJECT_BINARY_DIR}/generated")
+
+# The one-line summary of a module: the H1 line of its help file, the first
+# comment line, "%<NAME>  One-line summary.".
+function(tintora_module_summary name result)
+  set(help_file "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
+  file(STRINGS "${help_file}" h1 REGEX "^%" LIMIT_COUNT 1)
+  string(TOUPPER "${name}" upper)
+  if(NOT h1 MATCHES "^%${upper}  +([^ ].*)$")
+    message(FATAL_ERROR "${help_file}: the first comment line is no H1 line \"%${upper}  One-line summary.\"")
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${help_file}")
+  set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# The contents listing (Contents.m, for `help Contents` in either host) and
+# the Octave package's INDEX: the modules by group, in the list's order,
+# each with its summary.
+set(TINTORA_CONTENTS_GROUPS "")
+set(TINTORA_PACKAGE_INDEX "tintora >> Tintora\n")
+set(groups "")
+set(name_width 0)
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND groups "${TINTORA_GROUP_${name}}")
+  string(LENGTH "${name}" length)
+  if(length GREATER name_width)
+    set(name_width ${length})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES groups)
+foreach(group IN LISTS groups)
+  string(APPEND TINTORA_CONTENTS_GROUPS "%\n% ${group}\n")
+  string(APPEND TINTORA_PACKAGE_INDEX "${group}\n")
+  foreach(name IN LISTS TINTORA_MODULES)
+    if(TINTORA_GROUP_${name} STREQUAL group)
+      tintora_module_summary(${name} summary)
+      string(LENGTH "${name}" length)
+      math(EXPR padding "${name_width} - ${length}")
+      string(REPEAT " " ${padding} pad)
+      string(APPEND TINTORA_CONTENTS_GROUPS "%   ${name}${pad} - ${summary}\n")
+      string(APPEND TINTORA_PACKAGE_INDEX " ${name}\n")
+    endif()
+  endforeach()
+endforeach()
+configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
+set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
+
+# The help files every host flavour puts beside its module files: one per
+# module and the contents listing, which carries the project's version.
+set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
+endforeach()
 
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 
@@ -51,6 +143,23 @@ function(tintora_module_link_options target)
   endif()
   target_link_options(${target} PRIVATE
     "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed ${no_undefined})
+endfunction()
+
+# Test <test>: scripts/check_module_files.sh on the module files given after
+# FILES (ELF or PE): exactly the two entry functions exported, and nothing
+# imported that a host does not provide (NO_RUN_PATH: and no run path). A
+# sanitized build's modules, and those given EXPORTS_ONLY, are checked for
+# their exports only.
+function(tintora_add_module_file_check test)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_RUN_PATH;EXPORTS_ONLY" "" "FILES")
+  set(options "")
+  if(TINTORA_SANITIZE OR TINTORA_FUZZ OR arg_EXPORTS_ONLY)
+    list(APPEND options --exports-only)
+  elseif(arg_NO_RUN_PATH)
+    list(APPEND options --no-run-path)
+  endif()
+  add_test(NAME ${test} COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/check_module_files.sh" ${options}
+           "${CMAKE_OBJDUMP}" "${PROJECT_SOURCE_DIR}/matlab/api" ${arg_FILES})
 endfunction()
 
 # A module folder holds the module's code and everything else that knows its
@@ -84,14 +193,6 @@ function(tintora_add_module name)
   tintora_module_link_options(${name}_mex)
   set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)
 endfunction()
-
-# The help files every host flavour puts beside its module files: one per
-# module and the contents listing, which carries the project's version.
-configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
-set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
-foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
-endforeach()
 
 # Copies `files` into `dir` at build time; the custom target `target` (built
 # by default) stands for the copies.

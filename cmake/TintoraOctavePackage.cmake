@@ -43,6 +43,7 @@ file(CONFIGURE OUTPUT "${package_manifest}" @ONLY CONTENT [=[
 set(version "@PROJECT_VERSION@")
 set(source_dir "@PROJECT_SOURCE_DIR@")
 set(package_files_dir "@package_files_dir@")
+set(index_file "@TINTORA_PACKAGE_INDEX_FILE@")
 set(export_map "@TINTORA_EXPORT_MAP@")
 set(testdata_dir "@TINTORA_TESTDATA_DIR@")
 set(package_data "@TINTORA_PACKAGE_DATA@")
@@ -50,11 +51,13 @@ set(sources "@package_sources@")
 set(inst_files "@package_inst_files@")
 set(modules "@TINTORA_MODULES@")
 set(api_versions "@package_api_versions@")
+set(release_tag "@TINTORA_RELEASE_TAG@")
 set(package_dir "@package_build_dir@/@package_name@")
 set(tarball "@package_tarball@")
 ]=])
 
-set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_EXPORT_MAP}" ${package_inst_files})
+set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_EXPORT_MAP}" "${TINTORA_PACKAGE_INDEX_FILE}"
+                   ${package_inst_files})
 list(TRANSFORM package_sources PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE source_paths)
 list(APPEND package_inputs ${source_paths})
 file(GLOB package_own_files CONFIGURE_DEPENDS "${package_files_dir}/*")
@@ -75,8 +78,7 @@ add_custom_command(OUTPUT "${package_tarball}"
 add_custom_target(octave_package DEPENDS "${package_tarball}")
 
 # Install the package into a scratch package prefix in the build folder, then
-# test, ask for help and call every function in a fresh Octave, and
-# uninstall. Octave's package lists are pointed into the same folder, and
+# test and ask for help on every function in a fresh Octave, and uninstall. Octave's package lists are pointed into the same folder, and
 # HOME too, so the user's own packages are neither read nor touched.
 if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
   string(REPLACE ";" "," functions "${TINTORA_MODULES}")

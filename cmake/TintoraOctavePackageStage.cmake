@@ -16,10 +16,11 @@ file(MAKE_DIRECTORY "${package_dir}/inst" "${package_dir}/src")
 
 configure_file("${source_dir}/LICENSE" "${package_dir}/COPYING" COPYONLY NO_SOURCE_PERMISSIONS)
 configure_file("${package_files_dir}/DESCRIPTION.in" "${package_dir}/DESCRIPTION" @ONLY)
-configure_file("${package_files_dir}/INDEX" "${package_dir}/INDEX" COPYONLY NO_SOURCE_PERMISSIONS)
+configure_file("${index_file}" "${package_dir}/INDEX" COPYONLY NO_SOURCE_PERMISSIONS)
 
 # src/: the module sources under their own paths, the export list and the
-# Makefile with the list of modules and their target interface versions.
+# Makefile with the list of modules, their target interface versions and the
+# release their version reports give.
 foreach(file IN LISTS sources)
   configure_file("${source_dir}/${file}" "${package_dir}/src/${file}" COPYONLY NO_SOURCE_PERMISSIONS)
 endforeach()
@@ -27,7 +28,7 @@ configure_file("${export_map}" "${package_dir}/src/module_exports.map" COPYONLY 
 configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COPYONLY NO_SOURCE_PERMISSIONS)
 list(JOIN modules " " module_names)
 set(modules_mk "# Written when the package was made, from the build's list of modules.\n")
-string(APPEND modules_mk "MODULES := ${module_names}\n")
+string(APPEND modules_mk "MODULES := ${module_names}\nRELEASE_TAG := ${release_tag}\n")
 foreach(name api_version IN ZIP_LISTS modules api_versions)
   string(APPEND modules_mk "API_VERSION_${name} := ${api_version}\n")
 endforeach()

@@ -2,12 +2,12 @@
 // with that module's own target interface version, chosen by the build.
 #include "frame/host_api.h"
 
-#ifndef TINTORA_TARGET_API_VERSION
-#error "the build must define TINTORA_TARGET_API_VERSION for each module"
+#if !defined(TINTORA_RELEASE_TAG) || !defined(TINTORA_TARGET_API_VERSION)
+#error "the build must define TINTORA_RELEASE_TAG, and TINTORA_TARGET_API_VERSION for each module"
 #endif
 
 namespace {
-constexpr unsigned int kReleaseTag = 0x2017B;
+constexpr unsigned int kReleaseTag = TINTORA_RELEASE_TAG;
 }
 
 extern "C" void mexfilerequiredapiversion(unsigned int* built_by_release,

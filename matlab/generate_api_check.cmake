@@ -3,10 +3,11 @@
 # checks at build time what a compiler cannot:
 # - every function declared in frame/host_api.h has a listed prototype,
 # - every listed host operation is exported by MATLAB's libmx or libmex,
-# - every module's version report gives a documented value.
+# - the release and every module's target interface that the version
+#   reports give (both from cmake/TintoraModules.cmake) are documented values.
 #
 # cmake -DPROTOTYPES=... -DHOST_API=... -DMX_EXPORTS=... -DMEX_EXPORTS=...
-#       -DVERSION_REPORT=... -DMODULE_API_VERSIONS=name=value,... -DOUTPUT=...
+#       -DRELEASE_TAG=0x... -DMODULE_API_VERSIONS=name=value,... -DOUTPUT=...
 #       -P generate_api_check.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -73,13 +74,9 @@ endforeach()
 
 # The release every module reports, and each module's target interface: the
 # modules use the separate-complex interface (mxGetPi), so R2017b's or none.
-file(READ "${VERSION_REPORT}" report)
-if(NOT report MATCHES "kReleaseTag = (0x[0-9A-Fa-f]+)")
-  fail("no release value found in ${VERSION_REPORT}")
-endif()
-math(EXPR release "${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
+math(EXPR release "${RELEASE_TAG}" OUTPUT_FORMAT HEXADECIMAL)
 if(NOT release STREQUAL release_value_R2017b)
-  fail("${VERSION_REPORT} reports release ${release}; R2017b is ${release_value_R2017b}")
+  fail("the modules report release ${release}; R2017b is ${release_value_R2017b}")
 endif()
 string(REPLACE "," ";" module_api_versions "${MODULE_API_VERSIONS}")
 foreach(entry IN LISTS module_api_versions)

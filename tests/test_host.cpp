@@ -22,9 +22,9 @@ const standin::ModuleFile& probe() {
   return module;
 }
 
-standin::CallOutcome call_probe(double code, int nlhs = 1) {
+standin::CallOutcome call_probe(double code, int nlhs = 1, const standin::CallOptions& options = {}) {
   standin::Array arg = standin::make_scalar(code);
-  return standin::call_module(probe(), nlhs, {arg.get()});
+  return standin::call_module(probe(), nlhs, {arg.get()}, options);
 }
 
 #ifndef _WIN32
@@ -63,7 +63,7 @@ bool wants_static_tls(const std::string& name) {
 
 TEST(StandinHost, OpensModuleAndReadsVersion) {
   const standin::VersionReport v = standin::read_version(probe());
-  EXPECT_EQ(v.release, 0x2017Bu);
+  EXPECT_EQ(v.release, unsigned{TINTORA_RELEASE_TAG});
   EXPECT_EQ(v.target_api, 0x07300000u);
 }
 
@@ -177,7 +177,6 @@ TEST(StandinHost, LibrariesLoadByDlopen) {
 // free when the outer call's arrays are released) and the outer call's
 // scope comes back for what it makes next.
 TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
-  const standin::ModuleFile unitarrays(testkit::mex_path("unitarrays"));
   for (const bool outer_fails : {false, true}) {
     SCOPED_TRACE(outer_fails ? "outer call fails" : "outer call succeeds");
     bool nested_running = false;
@@ -190,13 +189,13 @@ TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
       }
       made_outside = mxCreateDoubleMatrix_730(1, 1, mxREAL);
       nested_running = true;
-      nested = standin::call_module(unitarrays, 1, {}, {false});
+      nested = call_probe(7, 1, {false});
       nested_running = false;
       mxCreateDoubleMatrix_730(2, 2, mxREAL);  // never returned
       if (outer_fails) standin::raise("Tintora:test:outer", "outer call fails");
       plhs[0] = standin::make_scalar(1).release();
     });
-    const standin::CallOutcome outer = standin::call_module(unitarrays, 1, {});
+    const standin::CallOutcome outer = call_probe(7);
 
     EXPECT_FALSE(nested.ok);
     EXPECT_EQ(nested.error_id, "Tintora:host:unexpectedException");

@@ -1,5 +1,6 @@
-// Every module file as a host sees it: the two exports and nothing else,
-// the version report, and the libraries it needs.
+// Every module file as a host sees it: its version report and the host
+// libraries it needs. (Its exports and imports are checked by
+// scripts/check_module_files.sh, the test module_files.)
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -23,16 +24,6 @@ std::string run(const std::string& command) {
   char buffer[4096];
   for (std::size_t got; pipe && (got = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) text.append(buffer, got);
   return text;
-}
-
-// Names of the defined dynamic symbols, without version suffixes.
-std::set<std::string> exported_symbols(const std::string& path) {
-  std::istringstream lines(run("nm -D --defined-only '" + path + "'"));
-  std::set<std::string> names;
-  for (std::string address, type, name; lines >> address >> type >> name;) {
-    names.insert(name.substr(0, name.find('@')));
-  }
-  return names;
 }
 
 // Names of the dynamic symbols a file defines, or the ones it needs from elsewhere.
@@ -75,27 +66,19 @@ bool uses_any_of(const std::set<std::string>& imports, const std::set<std::strin
 
 }  // namespace
 
-TEST(ModuleFiles, ExportExactlyTheTwoEntryFunctions) {
-  for (const TintoraModule& m : kTintoraModules) {
-    EXPECT_EQ(exported_symbols(testkit::mex_path(m.name)),
-              (std::set<std::string>{"mexFunction", "mexfilerequiredapiversion"}))
-        << m.name;
-  }
-}
-
 TEST(ModuleFiles, VersionReport) {
   for (const TintoraModule& m : kTintoraModules) {
     standin::ModuleFile module(testkit::mex_path(m.name));
     const standin::VersionReport v = standin::read_version(module);
-    EXPECT_EQ(v.release, 0x2017Bu) << m.name;
+    EXPECT_EQ(v.release, unsigned{TINTORA_RELEASE_TAG}) << m.name;
     EXPECT_EQ(v.target_api, m.target_api) << m.name;
   }
 }
 
 // A module needs libmx or libmex exactly when it calls an operation of that
-// library (modules are linked --as-needed): unitarrays, which only calls back
-// into the host, needs libmex and not libmx, and a module that reads or makes
-// arrays needs libmx.
+// library (modules are linked --as-needed). A module whose target interface
+// version is 0 calls no array operation: it needs no libmx. Every other one
+// reads or makes arrays, and needs it.
 TEST(ModuleFiles, NeedExactlyTheHostLibrariesTheyCall) {
   const std::string mx_path = library_of(reinterpret_cast<void*>(&mxGetM));
   const std::string mex_path = library_of(reinterpret_cast<void*>(&mexErrMsgTxt));
@@ -112,11 +95,6 @@ TEST(ModuleFiles, NeedExactlyTheHostLibrariesTheyCall) {
     const std::set<std::string> needed = needed_libraries(path);
     EXPECT_EQ(needed.count("libmx.so") == 1, uses_any_of(imports, mx_symbols)) << m.name;
     EXPECT_EQ(needed.count("libmex.so") == 1, uses_any_of(imports, mex_symbols)) << m.name;
+    EXPECT_EQ(needed.count("libmx.so") == 1, m.target_api != 0) << m.name;
   }
-
-  const std::set<std::string> unitarrays = needed_libraries(testkit::mex_path("unitarrays"));
-  EXPECT_TRUE(unitarrays.count("libmex.so"));
-  EXPECT_FALSE(unitarrays.count("libmx.so"));
-  EXPECT_TRUE(dynamic_symbols(testkit::mex_path("unitarrays"), "--undefined-only")
-                  .count("mexCallMATLABWithObject"));
 }
