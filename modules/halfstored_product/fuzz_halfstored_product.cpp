@@ -8,7 +8,7 @@
 // read.
 #include <vector>
 
-#include "fuzz/fuzz_arguments.h"
+#include "fuzz/fuzz_target.h"
 #include "testkit/host_arrays.h"
 #include "testkit/references.h"
 
