@@ -295,7 +295,7 @@ endfunction
 function text = expression (kit, a)
   if (issparse (a))
     if (nnz (a) > 200)
-      text = ["<" kit.describe (a) ">"];
+      text = ["<" kit.describe(a) ">"];
       return;
     endif
     [i, j, v] = find (a);
@@ -320,7 +320,7 @@ function text = expression (kit, a)
     text = func2str (a);
     if (text(1) != "@") text = ["@" text]; endif
   else
-    text = ["<" kit.describe (a) ">"];
+    text = ["<" kit.describe(a) ">"];
   endif
 endfunction
 
