@@ -1,6 +1,5 @@
-// Judging a call's outcome: the rules every call must satisfy, the
-// products' rule for a success, bit-exact comparison of results, and the
-// report of a failed check.
+// Judging a call's outcome: the rules every call must satisfy, bit-exact
+// comparison of results, and the report of a failed check.
 #ifndef TINTORA_FUZZ_CHECK_OUTCOME_H
 #define TINTORA_FUZZ_CHECK_OUTCOME_H
 
@@ -22,12 +21,6 @@ namespace fuzzargs {
 // a success frees its scratch in allocation order.
 void check_common(const Call& call, const standin::CallOutcome& out,
                   const std::vector<std::string>& plain_messages = {});
-
-// The products' rule for a success: the call had `argument_count` arguments,
-// x (argument 1) is a dense real double array of at least n elements, W
-// (argument 2) a sparse real double n-by-n matrix, and y a dense real double
-// n-by-1 array.
-void check_product_result(const Call& call, const standin::CallOutcome& out, std::size_t argument_count);
 
 // Bit for bit, except that any NaN matches any NaN: which NaN an operation
 // gives (its sign and payload) is the processor's choice and depends on
