@@ -25,7 +25,7 @@ while [ $# -gt 0 ]; do
     -t) seconds="$2"; shift 2 ;;
     --smoke) mode=smoke; shift ;;
     --merge) mode=merge; shift ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) targets+=("$1"); shift ;;
   esac
 done

@@ -40,7 +40,7 @@ while [ $# -gt 0 ]; do
     --octave-dir) octave_dir="$2"; shift 2 ;;
     --module-list) module_list="$2"; shift 2 ;;
     --octave) octave="$2"; shift 2 ;;
-    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "fuzz_octave.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done

@@ -77,9 +77,9 @@ function summary = tintora_fuzz (calls, seed, varargin)
     endif
     rand ("state", [seed; index]);
     t0 = tic ();
-    which = 1 + kit.rint (numel (modules));
-    module = modules{which};
-    part = parts{which};
+    pick = 1 + kit.rint (numel (modules));
+    module = modules{pick};
+    part = parts{pick};
     args = {};
     nout = 0;
     got = struct ("ok", false, "results", {{}}, "id", "", "message", "");
