@@ -1,7 +1,7 @@
 // The libFuzzer entry points every target shares: open the target's module
 // (TINTORA_FUZZ_MODULE, set per target by the build) before the first input,
 // then make, run and judge one call per input.
-#include "fuzz/fuzz_arguments.h"
+#include "fuzz/fuzz_target.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzargs::load_module(TINTORA_FUZZ_MODULE, fuzzargs::kFuzzTarget.allocation_limit);

@@ -4,15 +4,16 @@
 # and the modules into build-fuzz/ (-DTINTORA_FUZZ=ON).
 #
 #   bash scripts/fuzz.sh                     every target for 60 s, all at once
-#   bash scripts/fuzz.sh -t 600 rowcol_rescale   one target for ten minutes
+#   bash scripts/fuzz.sh -t 600 NAME         one target (a module of the list) for ten minutes
 #   bash scripts/fuzz.sh --smoke             the short CTest smoke (scripts/test.sh runs it)
 #   bash scripts/fuzz.sh --merge             fold what earlier runs found into modules/<name>/fuzz_corpus/
 #                                            (only inputs reaching new code: the seeds stay few)
 #
-# Each target starts from modules/<name>/fuzz_corpus/ and fuzz_regressions/;
-# inputs that reach new code collect in build-fuzz/fuzz/found/<name>/ and a
-# failing input is written to build-fuzz/fuzz/crashes/. Without clang or
-# libFuzzer the script says so and exits 0.
+# Each target starts from modules/<name>/fuzz_corpus/, which holds the seeds
+# and, named regression-<what it found>, the input of every finding; inputs
+# that reach new code collect in build-fuzz/fuzz/found/<name>/ and a failing
+# input is written to build-fuzz/fuzz/crashes/. Without clang or libFuzzer
+# the script says so and exits 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,12 +65,6 @@ fi
 
 out=build-fuzz/fuzz
 mkdir -p "$out/crashes" "$out/logs"
-inputs_of() {
-  local dirs=()
-  for d in "modules/$1/fuzz_corpus" "modules/$1/fuzz_regressions"; do [ -d "$d" ] && dirs+=("$d"); done
-  echo "${dirs[@]}"
-}
-
 if [ "$mode" = merge ]; then
   for name in "${targets[@]}"; do
     mkdir -p "modules/$name/fuzz_corpus" "$out/found/$name"
@@ -84,10 +79,9 @@ fi
 pids=()
 for name in "${targets[@]}"; do
   mkdir -p "$out/found/$name"
-  # shellcheck disable=SC2046
   "$out/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=3072 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/${name}-" \
-    "$out/found/$name" $(inputs_of "$name") >"$out/logs/$name.log" 2>&1 &
+    "$out/found/$name" "modules/$name/fuzz_corpus" >"$out/logs/$name.log" 2>&1 &
   pids+=($!)
 done
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the modules inside Octave, the real host: random calls of all five
-# modules in one Octave session each (fuzz/octave/tintora_fuzz.m), every
-# outcome judged against Octave's own expressions or the documented errors.
+# Fuzzes the modules inside Octave, the real host: random calls of every
+# module of the module list in one Octave session each
+# (fuzz/octave/tintora_fuzz.m, with each module's part
+# modules/<name>/fuzz_<name>.m), every outcome judged against Octave's own
+# expressions or the documented errors.
 #
 #   bash scripts/fuzz_octave.sh --calls 1000000 --seed 7 --jobs 3
 #                                    a long run over three sessions at once
@@ -11,7 +13,8 @@
 # Options: --calls N (default 20000), --seed S (default 1), --jobs J
 # sessions side by side (default 1; call i is the same call whichever
 # session makes it), --octave-dir D (default build/octave, the module files),
-# --octave PROGRAM (default octave-cli).
+# --module-list FILE (default tintora_modules.txt beside D, one name a line,
+# as CMake writes it), --octave PROGRAM (default octave-cli).
 #
 # Prints calls per second and a summary: calls per module, returns and
 # errors by identifier or message, and the findings, each with its seed,
@@ -26,6 +29,7 @@ seed=1
 jobs=1
 replay=""
 octave_dir="$root/build/octave"
+module_list=""
 octave="${OCTAVE_CLI:-octave-cli}"
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,16 +38,39 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift 2 ;;
     --replay) replay="$2"; shift 2 ;;
     --octave-dir) octave_dir="$2"; shift 2 ;;
+    --module-list) module_list="$2"; shift 2 ;;
     --octave) octave="$2"; shift 2 ;;
-    -h|--help) sed -n '2,22p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) echo "fuzz_octave.sh: unknown option $1" >&2; exit 2 ;;
   esac
 done
-for name in halfstored_product constrained_product rowcol_rescale ext_palmapper unitarrays; do
+module_list="${module_list:-$octave_dir/../tintora_modules.txt}"
+if [ ! -s "$module_list" ]; then
+  echo "fuzz_octave.sh: module list $module_list not found; configure first (cmake --preset default)" >&2
+  exit 2
+fi
+mapfile -t modules < <(grep -v '^[[:space:]]*$' "$module_list")
+for name in "${modules[@]}"; do
   if [ ! -e "$octave_dir/$name.mex" ]; then
     echo "fuzz_octave.sh: $octave_dir/$name.mex not found; build first (cmake --build build)" >&2
     exit 2
   fi
+  if [ ! -e "$root/modules/$name/fuzz_$name.m" ]; then
+    echo "fuzz_octave.sh: modules/$name/fuzz_$name.m, the module's part of the fuzzer, not found" >&2
+    exit 2
+  fi
+done
+
+# The modules' parts go into a folder of their own on Octave's path: a
+# module folder also holds the module's help file, which must never stand
+# in for the module file.
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/parts"
+module_cell=""
+for name in "${modules[@]}"; do
+  cp "$root/modules/$name/fuzz_$name.m" "$work/parts/"
+  module_cell+="${module_cell:+, }'$name'"
 done
 
 # A call that asks for more memory than the machine has must fail inside
@@ -56,20 +83,16 @@ session() {  # first count trace tally [extra options]
   (
     ulimit -v "$memory_limit_kib"
     "$octave" --norc --no-history -q --eval "
-      addpath('$octave_dir'); addpath('$root/fuzz/octave');
-      tintora_fuzz($count, $seed, 'first', $first, 'trace', '$trace', 'tally', '$tally' $*);"
+      addpath('$work/parts'); addpath('$root/fuzz/octave'); addpath('$octave_dir');
+      tintora_fuzz($count, $seed, 'modules', {$module_cell}, 'first', $first, 'trace', '$trace', 'tally', '$tally' $*);"
   )
 }
 
 if [ -n "$replay" ]; then
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
   session "$replay" 1 "$work/trace" "$work/tally" ", 'replay', true, 'quiet', true"
   exit $?
 fi
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
 start_ms=$(date +%s%3N)
 per_job=$(( (calls + jobs - 1) / jobs ))
 pids=()

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "fuzz/fuzz_arguments.h"
+#include "fuzz/fuzz_target.h"
+#include "modules/halfstored_product/fuzz_product_rule.h"
 #include "testkit/host_arrays.h"
 #include "testkit/references.h"
 

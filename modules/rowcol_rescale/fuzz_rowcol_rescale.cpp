@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fuzz/fuzz_arguments.h"
+#include "fuzz/fuzz_target.h"
 
 namespace {
 using namespace fuzzargs;

@@ -2,7 +2,7 @@
 // what "ones" takes: nothing, size scalars, a size row vector, each maybe
 // followed by a class name. A success must fill exactly the requested slots,
 // each with what "ones" itself gives for the same arguments.
-#include "fuzz/fuzz_arguments.h"
+#include "fuzz/fuzz_target.h"
 
 namespace {
 using namespace fuzzargs;
