@@ -10,9 +10,11 @@
 #      Octave runs for every flavour and for the installed package;
 #    - test_<name>.cpp, its GoogleTest suite (large_<name>.cpp for tests
 #      that need several GiB), run on the stand-in host and the MATLAB files;
-#    - fuzz_<name>.cpp, its libFuzzer target, with seed inputs in fuzz_corpus/;
-#    - its part of the Octave fuzzer and its reentrancy cases, in the forms
-#      the generic fuzzer and reentrancy suite read from module folders.
+#    - fuzz_<name>.cpp, its libFuzzer target, with seed inputs (and one
+#      regression-<what> input per fixed finding) in fuzz_corpus/;
+#    - fuzz_<name>.m, its part of the Octave fuzzer: a function returning
+#      the handles build, predict, judge and fixed_call (see the others);
+#    - its reentrancy cases, in the form the generic reentrancy suite reads.
 # 2. One tintora_module() line below: the name, the target interface version
 #    its version report gives (0x07300000 when it reads or makes arrays
 #    through libmx, 0 when it calls no array operation and needs only
