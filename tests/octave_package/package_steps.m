@@ -17,7 +17,8 @@ function use_scratch_prefix (work_dir)
 endfunction
 
 function check_functions (names, work_dir)
-  % Each function runs the package's module file, beside its help file.
+  % Each function runs the package's module file, beside its help file, whose
+  % tests check its calls against Octave's own functions.
   package_dir = pkg ("list"){1}.dir;
   for i = 1:numel (names)
     name = names{i};
@@ -35,18 +36,6 @@ function check_functions (names, work_dir)
     assert (total > 0 && passed == total, "test %s failed", name);
     assert (skipped + runtime_skipped == 0, "test %s skipped tests: the package lacks their data", name);
   endfor
-  % Calls against results from Octave's built-ins.
-  W = sparse ([4 1 0; 1 5 2; 0 2 6]);
-  x = [1; -2; 3];
-  assert (halfstored_product (x, tril (W)), W * x, 1e-12);
-  B = sparse ([1; 1; 0]);
-  P = eye (3) - B * ((B.' * B) \ B.');
-  assert (constrained_product (x, tril (W), B, chol (B.' * B)), P * W * P * x, 1e-12);
-  assert (full (rowcol_rescale (W, [1; 2; 3], [2; 1; 1])), diag ([1 2 3]) * full (W) * diag ([2 1 1]), 0);
-  map = [0 0 0; 1 0.5 0];
-  assert (ext_palmapper ([1 2; 2 1], map), uint8 (255 * ind2rgb ([1 2; 2 1], map)));
-  [a, b] = unitarrays (2, 3);
-  assert (isequal (a, b, ones (2, 3)));
   % The contents listing names the package's version.
   desc = pkg ("describe", "tintora"){1};
   contents = evalc ("help Contents");
