@@ -1,6 +1,8 @@
 // The calls the reentrancy test makes of a module. Each module's folder holds
-// reentrancy_<name>.cpp, which registers its calls under the module's name:
-//   const ReentrancyRegistration kCases("name", [] { return ReentrancyCalls{...}; });
+// reentrancy_<name>.cpp, which registers the function making its calls under
+// the module's name:
+//   ReentrancyCalls calls() { ... }
+//   const ReentrancyRegistration kCalls("<name>", calls);
 // The test (tests/test_reentrancy.cpp) is built with every such file and
 // requires calls for every module of the module list.
 #ifndef TINTORA_TESTS_SUPPORT_REENTRANCY_CASES_H
