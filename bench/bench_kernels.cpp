@@ -26,7 +26,6 @@
 #include "kernels/sparse_kernels.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
-#include "testkit/references.h"
 
 #ifdef TINTORA_BENCH_EIGEN
 #include <Eigen/SparseCore>
@@ -126,6 +125,29 @@ void set_counters(benchmark::State& state, const Csc& a) {
 }
 
 using Kernel = void (*)(std::int64_t, const SparseView&, const double*, double*);
+
+// The product's order of operations written as plainly as possible: the loop
+// the optimised kernel has to beat. Column by column, the diagonal (when
+// first) and then each entry scattering into y[r] and gathering into y[i].
+void straightforward_product(std::int64_t n, const SparseView& W, const double* x, double* y) {
+  const std::uint64_t* jc = W.col_pointers;
+  const std::uint64_t* ir = W.row_indices;
+  const double* v = W.values;
+  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
+  for (std::int64_t i = 0; i < n; ++i) {
+    std::uint64_t p = jc[i];
+    double acc = y[i];
+    if (p < jc[i + 1] && ir[p] == static_cast<std::uint64_t>(i)) {
+      acc = acc + x[i] * v[p];
+      ++p;
+    }
+    for (; p < jc[i + 1]; ++p) {
+      y[ir[p]] = y[ir[p]] + x[i] * v[p];
+      acc = acc + x[ir[p]] * v[p];
+    }
+    y[i] = acc;
+  }
+}
 
 void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
   const Csc& a = matrix("lower:" + c.name, c.make);
@@ -266,10 +288,7 @@ void register_all() {
   for (const Case& c : product_cases()) {
     const std::string prefix = "lower_symmetric_multiply/" + c.name;
     benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_product, c, &lower_symmetric_multiply);
-    // The same order of operations written as plainly as possible: the loop
-    // the optimised kernel has to beat.
-    benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c,
-                                 &testkit::plain_lower_symmetric_multiply);
+    benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c, &straightforward_product);
     benchmark::RegisterBenchmark((prefix + "/previous").c_str(), run_product, c,
                                  &previous_lower_symmetric_multiply);
 #ifdef TINTORA_BENCH_EIGEN

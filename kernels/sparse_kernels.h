@@ -18,8 +18,9 @@ void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double*
 // on a stencil matrix. The result is bit for bit the same.
 void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* x, double* y);
 
-// Solves R'*z = b by forward substitution, R upper triangular of order k with
-// every column holding its diagonal. Reads b[0..k), writes z[0..k) (z != b).
+// Solves R'*z = b by forward substitution, R upper triangular of order k
+// whose last stored entry in every column is its diagonal. Reads b[0..k),
+// writes z[0..k) (z != b).
 void solve_upper_transposed(std::int64_t k, const SparseView& R, const double* b, double* z);
 
 // Solves R*w = z by back substitution, R upper triangular of order k whose

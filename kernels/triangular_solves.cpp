@@ -1,25 +1,17 @@
 #include "kernels/sparse_kernels.h"
 
-// Column i of R is row i of R': a dot product with the z values already
-// solved, then a division by the diagonal. The diagonal starts at 0 for every
-// column, so a column without one gives inf/NaN rather than an undefined read.
+// Column i of R is row i of R': a dot product of its entries above the
+// diagonal with the z values already solved, then a division by the
+// diagonal, the column's last stored entry (as in solve_upper).
 void solve_upper_transposed(std::int64_t k, const SparseView& R, const double* b, double* z) {
   const std::uint64_t* jc = R.col_pointers;
   const std::uint64_t* ir = R.row_indices;
   const double* v = R.values;
   for (std::int64_t i = 0; i < k; ++i) {
     double sum = 0.0;
-    double diagonal = 0.0;
-    const std::int64_t end = static_cast<std::int64_t>(jc[i + 1]);
-    for (std::int64_t p = static_cast<std::int64_t>(jc[i]); p < end; ++p) {
-      const std::int64_t r = static_cast<std::int64_t>(ir[p]);
-      if (r == i) {
-        diagonal = v[p];
-      } else {
-        sum = sum + z[r] * v[p];
-      }
-    }
-    z[i] = (b[i] - sum) / diagonal;
+    const std::int64_t last = static_cast<std::int64_t>(jc[i + 1]) - 1;
+    for (std::int64_t p = static_cast<std::int64_t>(jc[i]); p < last; ++p) sum = sum + z[ir[p]] * v[p];
+    z[i] = (b[i] - sum) / v[last];
   }
 }
 

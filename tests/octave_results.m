@@ -1,30 +1,44 @@
-## Results of the module files inside Octave. Large real results are made
-## by Octave's own zeros and spalloc and filled in place; small ones are
-## created directly. Each test runs both sizes, so both routes, and checks
-## what a caller relies on: right values, results that share nothing, memory
-## that does not grow, nothing left behind by a failed call, and no user
-## file named zeros, spalloc or builtin taking part.
+## Results of the module files inside Octave, for every module of the list.
+## Large results are made by Octave (zeros, spalloc, ones) and filled in
+## place; small ones are created directly. Each test runs both sizes, so both
+## routes, and checks what a caller relies on: right values, results that
+## share nothing, memory that does not grow, and no user file named zeros,
+## spalloc or builtin taking part.
 ##
-## Run with the module folder on the path: test ("tests/octave_results.m").
+## Each module's folder gives its calls in results_<name>.m:
+##   calls = results_<name> (bytes, shift)
+## a struct array of calls whose results hold about `bytes` bytes each,
+## `shift` varying the values, with the fields
+##   args      the arguments
+##   nargout   the number of results to request
+##   expected  a cell of the results, from a reference independent of the module
+##   tol       the tolerance as assert takes it (0: equal)
+##
+## Run with the module files and the results_<name>.m files on the path,
+## and tintora_module_names.m, which lists the modules:
+## test ("tests/octave_results.m").
 
-## Lower half of a symmetric tridiagonal matrix, and the full matrix.
-%!function [W, A] = lower_band (n)
-%!  e = ones (n, 1);
-%!  W = spdiags ([-e, 4 * e], [-1 0], n, n);
-%!  A = W + tril (W, -1).';
+## Below and above the size (256 KiB) from which Octave makes the result.
+%!function bytes = small_and_large ()
+%!  bytes = [800, 8e5];
 %!endfunction
 
-## Two constraints and the factor R of B'B; P(v) projects v onto their
-## complement.
-%!function [B, R, P] = constraints (n)
-%!  B = sparse ([1:n, 1:n], [ones(1, n), 2 * ones(1, n)], [ones(1, n), (1:n) / n], n, 2);
-%!  R = chol (B.' * B);
-%!  P = @(v) v - B * (R \ (R.' \ (B.' * v)));
+## Every module's calls, each with the field `name`.
+%!function calls = every_call (bytes, shift)
+%!  calls = {};
+%!  for name = tintora_module_names ()
+%!    maker = ["results_" name{1}];
+%!    assert (exist (maker, "file") == 2, "%s.m is missing from the module's folder", maker);
+%!    for c = feval (maker, bytes, shift)
+%!      c.name = name{1};
+%!      calls{end+1} = c;
+%!    endfor
+%!  endfor
 %!endfunction
 
-%!function rgb = palette_reference (X, map)
-%!  lut = uint8 (floor (255 * map + 0.5));
-%!  rgb = reshape (lut(double (X) + 1, :), [size(X) 3]);
+%!function r = run_call (c)
+%!  r = cell (1, c.nargout);
+%!  [r{:}] = feval (c.name, c.args{:});
 %!endfunction
 
 ## Same size, structure and values within tol, compared entry by entry
@@ -35,6 +49,24 @@
 %!  [ie, je, ve] = find (expected);
 %!  assert ([i j], [ie je]);
 %!  assert (v, ve, tol);
+%!endfunction
+
+## Results `which` (all by default) of r are what the call c expects.
+%!function assert_results (r, c, which)
+%!  if (nargin < 3)
+%!    which = 1:numel (r);
+%!  endif
+%!  for k = which
+%!    try
+%!      if (issparse (c.expected{k}))
+%!        assert_sparse (r{k}, c.expected{k}, c.tol);
+%!      else
+%!        assert (r{k}, c.expected{k}, c.tol);
+%!      endif
+%!    catch err
+%!      error ("%s, result %d: %s", c.name, k, err.message);
+%!    end_try_catch
+%!  endfor
 %!endfunction
 
 %!function kib = resident_kib ()
@@ -64,173 +96,66 @@
 %!  end_unwind_protect
 %!endfunction
 
-## The products, below and above the size where Octave makes the result:
-## right values; two results of successive calls share nothing (writing
-## into one leaves the other, and a later call leaves an earlier result);
-## a result is zero-filled where the previous one was overwritten and freed;
-## the arguments are unchanged.
+## Right values; two results of successive calls share nothing (writing
+## into one leaves the other, and a later call leaves an earlier result),
+## nor do two results of one call; a result is right where the previous one
+## was overwritten and freed; the arguments are unchanged.
 %!test
-%! for n = [100, 100000]
-%!   [W, A] = lower_band (n);
-%!   [B, R, P] = constraints (n);
-%!   x1 = (1:n).' / n;
-%!   x2 = cos (1:n).';
-%!   x1_kept = x1 + 0; W_kept = W * 1;
-%!   tol = 1e-12;
-%!   y1 = halfstored_product (x1, W);
-%!   y2 = halfstored_product (x2, W);
-%!   assert (y1, A * x1, tol);
-%!   assert (y2, A * x2, tol);
-%!   y2_kept = y2 + 0;
-%!   y1(:) = -1;
-%!   assert (y2, y2_kept);
-%!   clear y1;
-%!   y3 = halfstored_product (x1, W);
-%!   assert (y3, A * x1, tol);
-%!   assert (y2, y2_kept);
-%!   c1 = constrained_product (x1, W, B, R);
-%!   c2 = constrained_product (x2, W, B, R);
-%!   assert (c1, P (A * P (x1)), tol);
-%!   c2_kept = c2 + 0;
-%!   c1(:) = NaN;
-%!   clear c1;
-%!   c3 = constrained_product (x1, W, B, R);
-%!   assert (c3, P (A * P (x1)), tol);
-%!   assert (c2, c2_kept);
-%!   assert (x1, x1_kept);
-%!   assert (isequal (W, W_kept));
+%! for bytes = small_and_large ()
+%!   first = every_call (bytes, 0);
+%!   second = every_call (bytes, 1);
+%!   for c = 1:numel (first)
+%!     a = first{c};
+%!     args_kept = cellfun (@(v) v * 1, a.args, "UniformOutput", false);
+%!     r1 = run_call (a);
+%!     r2 = run_call (second{c});
+%!     assert_results (r1, a);
+%!     assert_results (r2, second{c});
+%!     r2_kept = cellfun (@(v) v * 1, r2, "UniformOutput", false);
+%!     y = r1{1};
+%!     r1{1} = [];
+%!     if (issparse (y))
+%!       [i, j] = find (y, 1);
+%!       y(i, j) = 1e300;
+%!     else
+%!       y(:) = 9;
+%!     endif
+%!     clear y;
+%!     assert_results (r1, a, 2:numel (r1));
+%!     clear r1;
+%!     assert (isequal (r2, r2_kept), "%s: writing into a result changed another", a.name);
+%!     assert_results (run_call (a), a);
+%!     assert (isequal (r2, r2_kept), "%s: a later call changed a result", a.name);
+%!     assert (isequal (a.args, args_kept), "%s: the arguments changed", a.name);
+%!   endfor
 %! endfor
 
-## Rescaled sparse results, small and large (the large ones 40000 and
-## 300000 entries), including matrices with room for more entries than they
-## hold: the result keeps S's room, entries and structure, and results of
-## successive calls share nothing.
-%!test
-%! rand ("seed", 7); randn ("seed", 7);
-%! spare = spalloc (3000, 3000, 50000);
-%! spare(5, 2) = 1.5; spare(2999, 2) = -2; spare(17, 3000) = 4;
-%! assert (nzmax (spare) > nnz (spare));
-%! small_spare = spalloc (20, 20, 30);
-%! small_spare(3, 4) = 2;
-%! for S = {sprandn(30, 20, 0.2), sprandn(2000, 2000, 0.01), sprandn(100000, 100000, 3e-5), spare, small_spare}
-%!   S = S{1};
-%!   [m, n] = size (S);
-%!   d1 = 1 + rand (m, 1); d2 = 1 + rand (n, 1);
-%!   S_kept = S * 1;
-%!   T1 = rowcol_rescale (S, d1, d2);
-%!   T2 = rowcol_rescale (S, [], 2 * d2);
-%!   expected = spdiags (d1, 0, m, m) * S * spdiags (d2, 0, n, n);
-%!   assert_sparse (T1, expected, 4 * eps * max (abs (nonzeros (expected))));
-%!   assert_sparse (T2, S * spdiags (2 * d2, 0, n, n), 0);
-%!   assert (nzmax (T1), nzmax (S));
-%!   assert (nnz (T1), nnz (S));
-%!   T2_kept = T2 * 1;
-%!   [i, j] = find (T1, 1);
-%!   T1(i, j) = 1e300;
-%!   assert (isequal (T2, T2_kept));
-%!   clear T1;
-%!   T3 = rowcol_rescale (S, [], 2 * d2);
-%!   assert (isequal (T3, T2_kept));
-%!   assert (isequal (T2, T2_kept));
-%!   assert (isequal (S, S_kept));
-%! endfor
-
-## Mapped images, small and large (the large one 360 kB), from double and
-## uint8 indices, and two results of one call of unitarrays: each result
-## its own.
-%!test
-%! map = [0 0 0; 1 1 1; 0.2 0.4 0.6; 1 0.5 0];
-%! for side = [10, 400]
-%!   X = uint8 (mod (reshape (0:side^2 - 1, side, side), 4));
-%!   rgb1 = ext_palmapper (X, map);
-%!   rgb2 = ext_palmapper (double (X) + 1, flipud (map));
-%!   assert (rgb1, palette_reference (X, map));
-%!   assert (rgb2, palette_reference (X, flipud (map)));
-%!   rgb2_kept = rgb2 + 0;
-%!   rgb1(:) = 9;
-%!   clear rgb1;
-%!   rgb3 = ext_palmapper (X, map);
-%!   assert (rgb3, palette_reference (X, map));
-%!   assert (rgb2, rgb2_kept);
-%!   [a, b] = unitarrays (side, side);
-%!   a(1) = 5;
-%!   assert (b, ones (side));
-%! endfor
-
-## Memory stays flat over 200 calls of each module with a result of
+## Memory stays flat over 200 calls of each module with results of
 ## megabytes; a kept copy per call would add hundreds of megabytes.
 %!testif ; exist ("/proc/self/status", "file")
-%! n = 1e6;
-%! [W, ~] = lower_band (n);
-%! x = ones (n, 1);
-%! S = sprandn (1e5, 1e5, 5e-5);
-%! d = rand (1e5, 1);
-%! X = uint8 (mod (reshape (0:1e6 - 1, 1000, 1000), 4));
-%! map = rand (4, 3);
-%! calls = {@() halfstored_product(x, W), 8 * n;
-%!          @() rowcol_rescale(S, d, d), 16 * nzmax(S);
-%!          @() ext_palmapper(X, map), 3 * numel(X)};
-%! for c = 1:rows (calls)
-%!   [f, bytes] = calls{c, :};
-%!   result = f ();
+%! bytes = 8e6;
+%! for c = every_call (bytes, 0)
+%!   result = run_call (c{1});
 %!   before = resident_kib ();
 %!   for k = 1:200
-%!     result = f ();
+%!     result = run_call (c{1});
 %!   endfor
 %!   growth = resident_kib () - before;
-%!   assert (growth < 4 * bytes / 1024, "%s: resident memory grew by %d KiB", func2str (f), growth);
+%!   assert (growth < 4 * numel (result) * bytes / 1024, "%s: resident memory grew by %d KiB", c{1}.name, growth);
 %! endfor
-
-## A call that fails after one result exists (here unitarrays, whose second
-## ones call fails) leaves nothing behind: no output is assigned and memory
-## stays flat over 50 such calls with an 8 MB first result.
-%!function [before, after, ids, assigned] = fail_repeatedly ()
-%!  global tintora_ones_calls
-%!  ids = cell (50, 1);
-%!  assigned = false (50, 1);
-%!  before = resident_kib ();
-%!  for k = 1:50
-%!    tintora_ones_calls = 0;
-%!    clear a b;
-%!    try
-%!      [a, b] = unitarrays (1000, 1000);
-%!    catch err
-%!      ids{k} = err.identifier;
-%!    end_try_catch
-%!    assigned(k) = exist ("a", "var") || exist ("b", "var");
-%!  endfor
-%!  after = resident_kib ();
-%!endfunction
-
-%!testif ; exist ("/proc/self/status", "file")
-%! failing_ones = ["function a = ones (varargin)\n" ...
-%!                 "  global tintora_ones_calls\n" ...
-%!                 "  tintora_ones_calls += 1;\n" ...
-%!                 "  if (tintora_ones_calls == 2)\n" ...
-%!                 "    error ('Tintora:test:onesFailed', 'second ones call fails');\n" ...
-%!                 "  endif\n" ...
-%!                 "  a = builtin ('ones', varargin{:});\n" ...
-%!                 "endfunction\n"];
-%! [W, ~] = lower_band (1000);
-%! warm = unitarrays (1000, 1000);
-%! [before, after, ids, assigned] = with_files_on_path ({"ones", failing_ones}, @fail_repeatedly);
-%! clear -global tintora_ones_calls
-%! assert (all (strcmp (ids, "Tintora:test:onesFailed")));
-%! assert (! any (assigned));
-%! assert (after - before < 3 * 8e6 / 1024, "resident memory grew by %d KiB", after - before);
 
 ## The module calls of the shadow tests, made from a file of their own so
 ## that a function local to that file, or private to its folder, is in
-## their scope. Each input holds every module's arguments.
+## their scope (a call through feval sees them as a direct call does).
 %!function write_caller (folder, name, local_functions)
 %!  fid = fopen (fullfile (folder, [name ".m"]), "w");
-%!  fputs (fid, ["function out = " name " (inputs)\n" ...
+%!  fputs (fid, ["function out = " name " (calls)\n" ...
 %!               "  out = {};\n" ...
-%!               "  for k = 1:numel (inputs)\n" ...
-%!               "    in = inputs{k};\n" ...
-%!               "    out(end+1:end+4) = {halfstored_product(in.x, in.W), ...\n" ...
-%!               "                        constrained_product(in.x, in.W, in.B, in.R), ...\n" ...
-%!               "                        rowcol_rescale(in.S, in.d, []), ext_palmapper(in.X, in.map)};\n" ...
+%!               "  for k = 1:numel (calls)\n" ...
+%!               "    c = calls{k};\n" ...
+%!               "    r = cell (1, c.nargout);\n" ...
+%!               "    [r{:}] = feval (c.name, c.args{:});\n" ...
+%!               "    out = [out, r];\n" ...
 %!               "  endfor\n" ...
 %!               "endfunction\n" local_functions]);
 %!  fclose (fid);
@@ -246,20 +171,6 @@
 %!  fclose (fid);
 %!endfunction
 
-## Every module's arguments at size n (small, or large enough for Octave to
-## make the result); `shift` varies the values between calls.
-%!function in = module_inputs (n, shift)
-%!  [in.W, ~] = lower_band (n);
-%!  [in.B, in.R] = constraints (n);
-%!  in.x = cos ((1:n).' + shift);
-%!  rand ("seed", n); 
-%!  in.S = sprandn (n, n, 30 / n);
-%!  in.d = 1 + shift + rand (n, 1);
-%!  side = ceil (sqrt (n));
-%!  in.X = uint8 (mod (reshape (0:side^2 - 1, side, side) + shift, 4));
-%!  in.map = [0 0 0; 1 1 1; 0.2 0.4 0.6; 1 0.5 0];
-%!endfunction
-
 ## The modules reach Octave's zeros and spalloc through the name builtin,
 ## which Octave resolves in the caller's scope. A user's builtin there, in
 ## any of four places and whatever it does, must change nothing: results
@@ -267,8 +178,9 @@
 ## earlier call stays as it was, and an array the user's builtin keeps is
 ## never written into.
 %!test
-%! inputs = {{module_inputs(100, 0), module_inputs(100000, 0)}, ...
-%!           {module_inputs(100, 1), module_inputs(100000, 1)}};
+%! sizes = small_and_large ();
+%! inputs = {[every_call(sizes(1), 0), every_call(sizes(2), 0)], ...
+%!           [every_call(sizes(1), 1), every_call(sizes(2), 1)]};
 %! root = tempname ();
 %! mkdir (root);
 %! confirm_recursive_rmdir (false, "local");
@@ -327,32 +239,20 @@
 ## zeros, spalloc or builtin shadows Octave's: the first two are never
 ## called, and a builtin that returns something else (here a scalar) is
 ## not written into; the results stay right.
-%!function [y, c, T, rgb, shadowed] = large_calls (W, x, B, R, S, d, X, map)
+%!function [results, shadowed] = shadowed_calls (calls)
 %!  shadowed = ! isequal (builtin ("zeros", 1, 2), [0 0]) || ! isequal (zeros (1, 2), [0 0]);
-%!  y = halfstored_product (x, W);
-%!  c = constrained_product (x, W, B, R);
-%!  T = rowcol_rescale (S, d, []);
-%!  rgb = ext_palmapper (X, map);
+%!  results = cellfun (@run_call, calls, "UniformOutput", false);
 %!endfunction
 
 %!test
-%! n = 100000;
-%! [W, A] = lower_band (n);
-%! [B, R, P] = constraints (n);
-%! x = (1:n).' / n;
-%! S = sprandn (n, n, 3e-5);
-%! d = rand (n, 1);
-%! X = uint8 (mod (reshape (0:400^2 - 1, 400, 400), 4));
-%! map = [0 0 0; 1 1 1; 0.2 0.4 0.6; 1 0.5 0];
+%! calls = every_call (small_and_large ()(2), 0);
 %! shadows = {{"zeros", "function z = zeros (varargin)\n  z = 7 * ones (varargin{:});\nendfunction\n", ...
 %!             "spalloc", "function s = spalloc (varargin)\n  error ('user spalloc called');\nendfunction\n"}, ...
 %!            {"builtin", "function r = builtin (varargin)\n  r = 7;\nendfunction\n"}};
 %! for files = shadows
-%!   [y, c, T, rgb, shadowed] = with_files_on_path (files{1}, @() large_calls (W, x, B, R, S, d, X, map));
+%!   [results, shadowed] = with_files_on_path (files{1}, @() shadowed_calls (calls));
 %!   assert (shadowed);
-%!   assert (y, A * x, 1e-12);
-%!   assert (c, P (A * P (x)), 1e-12);
-%!   assert_sparse (T, spdiags (d, 0, n, n) * S, 0);
-%!   assert (nzmax (T), nzmax (S));
-%!   assert (rgb, palette_reference (X, map));
+%!   for c = 1:numel (calls)
+%!     assert_results (results{c}, calls{c});
+%!   endfor
 %! endfor

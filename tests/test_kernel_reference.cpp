@@ -1,6 +1,8 @@
-// The optimised kernels against the kit's plainest loops with the same order
-// of operations, bit for bit. Any reordering of an addition, a fused
-// multiply-add or a missed update shows up as a differing bit pattern.
+// The optimised kernels against the kit's references, bit for bit. Those are
+// other formulations (row by row where a kernel goes by columns) that give
+// every sum the documented order of additions, so any reordering of an
+// addition, a fused multiply-add or a missed update shows up as a differing
+// bit pattern.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -170,7 +172,7 @@ TEST(LowerSymmetricMultiplyOrder, FullStorageAndSpecialValuesBitForBit) {
   expect_same_bits(lower, x, "special values");
 }
 
-// Both substitutions against their plainest loops, bit for bit: the
+// Both substitutions against the row-by-row references, bit for bit: the
 // optimised back substitution reads ahead, which must change nothing but
 // timing. Factors from the upper halves of real and random matrices, so
 // columns of every length occur.

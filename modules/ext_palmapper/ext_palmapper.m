@@ -192,16 +192,8 @@ end
 %! check_error ("Tintora:palmapper:invalidMapType", "CMAP must be double.", X, uint8 (255 * map));
 %! check_error ("Tintora:palmapper:sparseMap", "CMAP must not be sparse.", X, sparse (map));
 %! check_error ("Tintora:palmapper:emptyMap", "CMAP must have at least one row.", X, zeros (0, 3));
-%!error id=Tintora:palmapper:wrongNumInputs ext_palmapper (1)
 % More than one result requested: refused before any work, also through a
 % cs-list or a struct array, where Octave would store an undefined value.
 %!error id=Tintora:palmapper:wrongNumOutputs [a, b] = ext_palmapper (1, [1 1 1])
 %!error id=Tintora:palmapper:wrongNumOutputs [c{1:3}] = ext_palmapper (1, [1 1 1])
 %!error id=Tintora:palmapper:wrongNumOutputs [s(1:2).f] = ext_palmapper (1, [1 1 1])
-%!error id=Tintora:palmapper:invalidInputType ext_palmapper (true (2), gray (2))
-%!error id=Tintora:palmapper:inputNot2D ext_palmapper (ones (2, 2, 3), gray (2))
-%!error id=Tintora:palmapper:sparseInput ext_palmapper (speye (2), gray (2))
-%!error id=Tintora:palmapper:invalidMapSize ext_palmapper (1, ones (2, 4))
-%!error id=Tintora:palmapper:invalidMapType ext_palmapper (1, single (gray (2)))
-%!error id=Tintora:palmapper:sparseMap ext_palmapper (1, sparse (gray (2)))
-%!error id=Tintora:palmapper:emptyMap ext_palmapper (1, zeros (0, 3))

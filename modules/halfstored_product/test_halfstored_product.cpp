@@ -1,12 +1,12 @@
-// halfstored_product through the stand-in host: y = W*x from W's lower half,
-// against hand-worked cases and the dense product of the full matrix, and
-// every argument it rejects.
-#include <cmath>
+// halfstored_product through the stand-in host: the wiring around the
+// kernel (tests/test_kernels.cpp judges its arithmetic): the arguments reach
+// it, the result's kind, shape and slot, and every argument it rejects.
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "host/standin_host.h"
+#include "kernels/sparse_kernels.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
 #include "testkit/sparse.h"
@@ -38,67 +38,25 @@ std::vector<double> product(const Csc& w, const std::vector<double>& x, std::siz
   return standin::real_values(y);
 }
 
-// (|A| |x|)_i: the size of the terms behind y_i, which bounds its rounding.
-std::vector<double> magnitude_product(const std::vector<double>& a, std::size_t n, const std::vector<double>& x) {
-  std::vector<double> m(n, 0.0);
-  for (std::size_t j = 0; j < n; ++j)
-    for (std::size_t i = 0; i < n; ++i) m[i] += std::fabs(a[j * n + i] * x[j]);
-  return m;
-}
-
 }  // namespace
 
-TEST(HalfstoredProduct, WorkedExample) {
-  // [2 1; 1 3] by its lower half, x = (1, 1).
-  EXPECT_EQ(product(make_csc(2, 2, {0, 2, 3}, {0, 1, 1}, {2, 1, 3}), {1, 1}), (std::vector<double>{3, 4}));
-}
-
-TEST(HalfstoredProduct, ExactOnIntegerMatrix) {
-  // Integer entries and integer x keep every partial sum exact, so the
-  // dense product must agree bit for bit.
-  const Csc w = testkit::test_matrix("sym/Trefethen_500.mtx");
-  std::vector<double> x(w.n);
-  for (std::size_t i = 0; i < w.n; ++i) x[i] = static_cast<double>(static_cast<int>(i % 11) - 5);
-  EXPECT_EQ(product(w, x), testkit::dense_product(testkit::dense_symmetric_from_lower(w), w.n, x));
-}
-
-TEST(HalfstoredProduct, MatchesDenseProductOfFullMatrix) {
+// x as the vector, W's stored entries as the matrix (those above the
+// diagonal too), n from W: bit for bit what the kernel gives on the same
+// arrays.
+TEST(HalfstoredProduct, GivesTheKernelsProductOfItsArguments) {
   std::mt19937_64 rng(23);
-  std::vector<Csc> matrices;
-  for (const char* file : {"sym/LF10.mtx", "sym/bcsstk01.mtx", "sym/bcsstk02.mtx", "sym/mesh1e1.mtx",
-                           "sym/494_bus.mtx", "sym/gr_30_30.mtx"}) {
-    matrices.push_back(testkit::test_matrix(file));
-  }
-  for (std::size_t n : {1, 9, 150}) matrices.push_back(testkit::random_lower_symmetric(n, 0.08, rng));
-
+  std::vector<Csc> matrices = {testkit::test_matrix("sym/494_bus.mtx"), testkit::random_lower_symmetric(9, 0.3, rng),
+                               make_csc(2, 2, {0, 2, 4}, {0, 1, 0, 1}, {2, 1, 1, 3})};
   for (const Csc& w : matrices) {
     const std::vector<double> x = testkit::random_vector(w.n, rng);
-    const std::vector<double> full = testkit::dense_symmetric_from_lower(w);
-    const std::vector<double> y = product(w, x);
-    const std::vector<double> expected = testkit::dense_product(full, w.n, x);
-    const std::vector<double> size = magnitude_product(full, w.n, x);
-    ASSERT_EQ(y.size(), w.n);
-    const double per_term = static_cast<double>(w.n) * std::numeric_limits<double>::epsilon();
-    for (std::size_t i = 0; i < w.n; ++i) ASSERT_NEAR(y[i], expected[i], per_term * size[i]) << "n " << w.n << ", row " << i;
+    std::vector<double> expected(w.n);
+    lower_symmetric_multiply(static_cast<std::int64_t>(w.n), testkit::view_of(w), x.data(), expected.data());
+    EXPECT_EQ(product(w, x), expected) << "n " << w.n;
   }
 }
 
-TEST(HalfstoredProduct, IdentityAsDiagonalTurnsNegativeZeroPositive) {
-  // Each y[i] is 0 + x[i]*1, so x comes back except that -0 becomes +0.
-  const std::vector<double> x = {-0.0, 2.5, -7.0, 0.0};
-  const std::vector<double> y = product(make_csc(4, 4, {0, 1, 2, 3, 4}, {0, 1, 2, 3}, {1, 1, 1, 1}), x);
-  ASSERT_EQ(y.size(), 4u);
-  EXPECT_EQ(y[0], 0.0);
-  EXPECT_FALSE(std::signbit(y[0]));
-  EXPECT_EQ(y[1], 2.5);
-  EXPECT_EQ(y[2], -7.0);
-  EXPECT_FALSE(std::signbit(y[3]));
-}
-
-TEST(HalfstoredProduct, EmptyAndOrderZero) {
-  // No stored entries: y is all zeros.
-  EXPECT_EQ(product(make_csc(3, 3, {0, 0, 0, 0}, {}, {}), {1, 2, 3}), (std::vector<double>(3, 0.0)));
-  // Order 0: a 0-by-1 result, and an empty x is long enough.
+TEST(HalfstoredProduct, OrderZeroGivesAnEmptyColumn) {
+  // An empty x is long enough; the result is still a 0-by-1 column.
   EXPECT_TRUE(product(make_csc(0, 0, {0}, {}, {}), {}).empty());
 }
 

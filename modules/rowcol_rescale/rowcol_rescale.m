@@ -158,6 +158,27 @@ end
 %! assert (size (rowcol_rescale (sparse (0, 4), [], 1:4)), [0 4]);
 %! assert (rowcol_rescale (sparse (3, 3), 1:3, 1:3), sparse (3, 3));
 
+% Small and large results (the large ones, 40000 and 300000 entries, made by
+% Octave), including matrices with room for more entries than they hold:
+% the result keeps S's room, entries and structure.
+%!test
+%! rand ("seed", 7); randn ("seed", 7);
+%! spare = spalloc (3000, 3000, 50000);
+%! spare(5, 2) = 1.5; spare(2999, 2) = -2; spare(17, 3000) = 4;
+%! assert (nzmax (spare) > nnz (spare));
+%! small_spare = spalloc (20, 20, 30);
+%! small_spare(3, 4) = 2;
+%! for S = {sprandn(30, 20, 0.2), sprandn(2000, 2000, 0.01), sprandn(100000, 100000, 3e-5), spare, small_spare}
+%!   S = S{1};
+%!   [m, n] = size (S);
+%!   d1 = 1 + rand (m, 1); d2 = 1 + rand (n, 1);
+%!   check_rescale (S, d1, d2);
+%!   check_rescale (S, [], 2 * d2);
+%!   T = rowcol_rescale (S, d1, d2);
+%!   assert (nzmax (T), nzmax (S));
+%!   assert (nnz (T), nnz (S));
+%! endfor
+
 % No result requested: T still goes to ans.
 %!test
 %! rowcol_rescale (sparse ([1 0; 0 2]), [3; 4], []);

@@ -69,6 +69,59 @@ end
 %! unitarrays ("no such class name", 1, 2, 3);
 %! assert (ans, "before");
 
+% A call that fails after one result exists (here the second ones call
+% fails, in a user's ones) leaves nothing behind: no output is assigned and
+% memory stays flat over 50 such calls with an 8 MB first result.
+%!function kib = resident_kib ()
+%!  kib = str2double (regexp (fileread ("/proc/self/status"), 'VmRSS:\s*(\d+)', "tokens", "once"));
+%!endfunction
+%!function [before, after, ids, assigned] = fail_repeatedly ()
+%!  global tintora_ones_calls
+%!  ids = cell (50, 1);
+%!  assigned = false (50, 1);
+%!  before = resident_kib ();
+%!  for k = 1:50
+%!    tintora_ones_calls = 0;
+%!    clear a b;
+%!    try
+%!      [a, b] = unitarrays (1000, 1000);
+%!    catch err
+%!      ids{k} = err.identifier;
+%!    end_try_catch
+%!    assigned(k) = exist ("a", "var") || exist ("b", "var");
+%!  endfor
+%!  after = resident_kib ();
+%!endfunction
+%!testif ; exist ("/proc/self/status", "file")
+%! warm = unitarrays (1000, 1000);
+%! folder = tempname ();
+%! mkdir (folder);
+%! fid = fopen (fullfile (folder, "ones.m"), "w");
+%! fputs (fid, ["function a = ones (varargin)\n" ...
+%!              "  global tintora_ones_calls\n" ...
+%!              "  tintora_ones_calls += 1;\n" ...
+%!              "  if (tintora_ones_calls == 2)\n" ...
+%!              "    error ('Tintora:test:onesFailed', 'second ones call fails');\n" ...
+%!              "  endif\n" ...
+%!              "  a = builtin ('ones', varargin{:});\n" ...
+%!              "endfunction\n"]);
+%! fclose (fid);
+%! % The path is restored before anything else runs: Octave's own code calls ones.
+%! state = warning ("off", "Octave:shadowed-function");
+%! addpath (folder);
+%! unwind_protect
+%!   [before, after, ids, assigned] = fail_repeatedly ();
+%! unwind_protect_cleanup
+%!   rmpath (folder);
+%!   warning (state);
+%!   confirm_recursive_rmdir (false, "local");
+%!   rmdir (folder, "s");
+%!   clear -global tintora_ones_calls
+%! end_unwind_protect
+%! assert (all (strcmp (ids, "Tintora:test:onesFailed")));
+%! assert (! any (assigned));
+%! assert (after - before < 3 * 8e6 / 1024, "resident memory grew by %d KiB", after - before);
+
 % Errors come from ones itself.
 %!test
 %! try
