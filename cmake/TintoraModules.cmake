@@ -14,7 +14,10 @@
 #      regression-<what> input per fixed finding) in fuzz_corpus/;
 #    - fuzz_<name>.m, its part of the Octave fuzzer: a function returning
 #      the handles build, predict, judge and fixed_call (see the others);
-#    - its reentrancy cases, in the form the generic reentrancy suite reads.
+#    - reentrancy_<name>.cpp, the calls the reentrancy suite makes from many
+#      threads at once (registered under the module's name);
+#    - results_<name>.m, example calls of a given result size with their
+#      expected results, for the tests of results inside Octave.
 # 2. One tintora_module() line below: the name, the target interface version
 #    its version report gives (0x07300000 when it reads or makes arrays
 #    through libmx, 0 when it calls no array operation and needs only
