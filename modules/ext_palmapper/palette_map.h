@@ -27,12 +27,7 @@ inline bool variant_supported(MapVariant v) {
     case MapVariant::portable:
       return true;
     case MapVariant::avx2:
-#ifdef TINTORA_PALMAP_HAVE_AVX2
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
-#else
-      return false;
-#endif
+      return avx2::supported();
   }
   return false;
 }
@@ -45,7 +40,6 @@ inline MapVariant fastest_variant() {
 // sure the variant is supported.
 inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t n,
                        const ChannelTables& t, const RgbPlanes& out) {
-#ifdef TINTORA_PALMAP_HAVE_AVX2
   if (v == MapVariant::avx2) {
     switch (kind) {
       case IndexKind::float64: return avx2::map_double(static_cast<const double*>(x), n, t, out);
@@ -53,8 +47,6 @@ inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t
       case IndexKind::uint16: return avx2::map_uint16(static_cast<const std::uint16_t*>(x), n, t, out);
     }
   }
-#endif
-  (void)v;
   switch (kind) {
     case IndexKind::float64: return map_double_portable(static_cast<const double*>(x), n, t, out);
     case IndexKind::uint8: return map_integer_portable(static_cast<const std::uint8_t*>(x), n, t, out);
