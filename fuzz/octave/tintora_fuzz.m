@@ -799,7 +799,7 @@ function want = predict (module, args, nout)
     case "rowcol_rescale"
       want = predict_rescale (want, args, nout);
     case "ext_palmapper"
-      want = predict_palmapper (want, args, nout);
+      want = predict_ext_palmapper (want, args, nout);
   endswitch
   % unitarrays: ones is the judge
 endfunction
@@ -891,7 +891,7 @@ function want = predict_rescale (want, args, nout)
   endif
 endfunction
 
-function want = predict_palmapper (want, args, nout)
+function want = predict_ext_palmapper (want, args, nout)
   id = "Tintora:palmapper:";
   if (numel (args) != 2)
     want = fail_with (want, [id "wrongNumInputs"], "PALMAPPER expected two input arguments.");
@@ -971,7 +971,7 @@ function problem = judge (module, args, nout, got, want)
     case "rowcol_rescale"
       problem = judge_rescale (args, result);
     case "ext_palmapper"
-      problem = judge_palmapper (args, result);
+      problem = judge_ext_palmapper (args, result);
   endswitch
 endfunction
 
@@ -1210,7 +1210,7 @@ endfunction
 
 % The colour table in bytes, FLOOR(255*v + 0.5) clamped, looked up with the
 % clamped one-based index of every pixel.
-function problem = judge_palmapper (args, rgb)
+function problem = judge_ext_palmapper (args, rgb)
   [X, map] = args{:};
   problem = "";
   P = rows (map);

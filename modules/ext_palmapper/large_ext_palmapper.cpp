@@ -22,7 +22,7 @@ std::uint8_t index_at(std::uint64_t e) {
 
 }  // namespace
 
-TEST(PalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
+TEST(ExtPalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
   const std::size_t m = 32771, n = 32771;  // 1 073 938 441 pixels > 2^30
   const std::size_t pixels = m * n;
   ASSERT_GT(pixels, std::size_t{1} << 30);

@@ -1,13 +1,13 @@
-// The AVX2 variant of the mapping (palette_map_avx2.cpp), for the dispatch in
-// palette_map.h. Every byte it writes equals what the portable rules give.
-#ifndef TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
-#define TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
+// The AVX2 variant of the mapping (ext_palmapper_map_avx2.cpp), for the dispatch in
+// ext_palmapper_map.h. Every byte it writes equals what the portable rules give.
+#ifndef TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_AVX2_H
+#define TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_AVX2_H
 
 #include <cstdint>
 
-#include "modules/ext_palmapper/palette_map_portable.h"
+#include "modules/ext_palmapper/ext_palmapper_map_portable.h"
 
-namespace palmap {
+namespace ext_palmapper {
 namespace avx2 {
 
 // Whether the variant was built (x86 only) and this processor, with its
@@ -21,6 +21,6 @@ void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t, co
 void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out);
 
 }  // namespace avx2
-}  // namespace palmap
+}  // namespace ext_palmapper
 
-#endif  // TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
+#endif  // TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_AVX2_H

@@ -10,7 +10,7 @@
 //   into 8-byte words per plane so each plane gets one store per 8 pixels.
 // uint16 and double indices are first turned into zero-based colours in a
 // small block buffer by vector clamps and roundings.
-#include "modules/ext_palmapper/palette_map_avx2.h"
+#include "modules/ext_palmapper/ext_palmapper_map_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -25,7 +25,7 @@
 // processor has AVX2.
 #define TINTORA_AVX2 __attribute__((target("avx2")))
 
-namespace palmap {
+namespace ext_palmapper {
 namespace avx2 {
 namespace {
 
@@ -335,11 +335,11 @@ void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
 }
 
 }  // namespace avx2
-}  // namespace palmap
+}  // namespace ext_palmapper
 
 #else  // not x86: the variant is never chosen; its entries keep the dispatch linking.
 
-namespace palmap {
+namespace ext_palmapper {
 namespace avx2 {
 
 bool supported() { return false; }
@@ -358,6 +358,6 @@ void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
 }
 
 }  // namespace avx2
-}  // namespace palmap
+}  // namespace ext_palmapper
 
 #endif

@@ -1,15 +1,15 @@
 // Mapping every pixel of an index image through the channel tables, in the
 // fastest variant the processor offers. The variants are exposed so that the
 // tests can run each one the machine supports and compare their bytes.
-#ifndef TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
-#define TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
+#ifndef TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
+#define TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
 
 #include <cstdint>
 
-#include "modules/ext_palmapper/palette_map_avx2.h"
-#include "modules/ext_palmapper/palette_map_portable.h"
+#include "modules/ext_palmapper/ext_palmapper_map_avx2.h"
+#include "modules/ext_palmapper/ext_palmapper_map_portable.h"
 
-namespace palmap {
+namespace ext_palmapper {
 
 // How X stores its indices: one-based doubles, or zero-based bytes / halfwords.
 enum class IndexKind { float64, uint8, uint16 };
@@ -54,6 +54,6 @@ inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t
   }
 }
 
-}  // namespace palmap
+}  // namespace ext_palmapper
 
-#endif  // TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
+#endif  // TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
