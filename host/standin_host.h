@@ -122,7 +122,7 @@ TINTORA_HOST_API VersionReport read_version(const ModuleFile& module);
 
 struct CallOptions {
   // Snapshot the arguments and compare after the call (costs a copy).
-  bool check_arguments = true;
+  bool compare_arguments = true;
 };
 
 // What one call did, as the host saw it.

@@ -42,7 +42,7 @@ TEST(ExtPalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
   standin::Array cmap = standin::make_dense(p, 3, map);
 
   standin::CallOptions options;
-  options.check_arguments = false;  // a snapshot would cost another GiB
+  options.compare_arguments = false;  // a snapshot would cost another GiB
   const standin::CallOutcome out = standin::call_module(
       standin::ModuleFile(testkit::mex_path("ext_palmapper")), 1, {x.get(), cmap.get()}, options);
   ASSERT_TRUE(out.ok) << out.error_id << ": " << out.error_message;
