@@ -19,7 +19,7 @@
 #include "bench/fresh_copy.h"
 #include "host/standin_host.h"
 #include "kernels/sparse_kernels.h"
-#include "modules/ext_palmapper/palette_map.h"
+#include "modules/ext_palmapper/ext_palmapper_map.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
 
@@ -308,7 +308,7 @@ void one_pass(const Image& im, const std::uint8_t* red, const std::uint8_t* gree
   }
 }
 
-void register_palmapper() {
+void register_ext_palmapper() {
   struct Kind {
     const char* name;
     mxClassID cls;
@@ -360,13 +360,13 @@ void register_palmapper() {
         const std::int64_t n = static_cast<std::int64_t>(side * side);
         std::vector<std::uint8_t> table(256), out(3 * n, 0);
         for (int c = 0; c < 256; ++c) table[c] = static_cast<std::uint8_t>(c);
-        const palmap::ChannelTables tables = {table.data(), table.data(), table.data(), 256};
-        const palmap::RgbPlanes planes = {out.data(), out.data() + n, out.data() + 2 * n};
-        const palmap::IndexKind kind = cls == mxDOUBLE_CLASS  ? palmap::IndexKind::float64
-                                       : cls == mxUINT8_CLASS ? palmap::IndexKind::uint8
-                                                              : palmap::IndexKind::uint16;
+        const ext_palmapper::ChannelTables tables = {table.data(), table.data(), table.data(), 256};
+        const ext_palmapper::RgbPlanes planes = {out.data(), out.data() + n, out.data() + 2 * n};
+        const ext_palmapper::IndexKind kind = cls == mxDOUBLE_CLASS  ? ext_palmapper::IndexKind::float64
+                                       : cls == mxUINT8_CLASS ? ext_palmapper::IndexKind::uint8
+                                                              : ext_palmapper::IndexKind::uint16;
         for (auto _ : state) {
-          palmap::map_pixels(palmap::fastest_variant(), kind, mxGetData(im.x.get()), n, tables, planes);
+          ext_palmapper::map_pixels(ext_palmapper::fastest_variant(), kind, mxGetData(im.x.get()), n, tables, planes);
           benchmark::ClobberMemory();
         }
       });
@@ -440,7 +440,7 @@ void register_fresh_pages() {
 void register_all() {
   register_products();
   register_rescale();
-  register_palmapper();
+  register_ext_palmapper();
   register_unitarrays();
   register_fresh_pages();
 }

@@ -238,7 +238,7 @@ def fresh_copy_section(t, c):
             case = f"{kind}_{side}^2_P256"
             r = row("ext_palmapper", case, 0.8 if side == 8000 else None, "read_image", "read of X")
             if r and r["missed"]:
-                misses.append(palmapper_miss(case, side, index_bytes, r))
+                misses.append(ext_palmapper_miss(case, side, index_bytes, r))
     if not rows:
         return []
     out = ["### Fresh-copy bounds: the least any call returning a new array pays", "",
@@ -276,7 +276,7 @@ def rescale_miss(case, m, r):
     return text
 
 
-def palmapper_miss(case, side, index_bytes, r):
+def ext_palmapper_miss(case, side, index_bytes, r):
     """Explains a missed ext_palmapper target by the read of X, or says there is none."""
     x, b, mod = r["extra"], r["bound"], r["module"]
     pixels = side * side

@@ -142,7 +142,7 @@ foreach(name IN LISTS TINTORA_MODULES)
   set_target_properties(${name}_matlab PROPERTIES
     OUTPUT_NAME ${name} PREFIX "" SUFFIX ".${Matlab_MEX_EXTENSION}"
     LIBRARY_OUTPUT_DIRECTORY "${TINTORA_MATLAB_MEX_DIR}" SKIP_BUILD_RPATH TRUE)
-  target_link_libraries(${name}_matlab PRIVATE frame kernels tintora_matlab_mx tintora_matlab_mex m)
+  target_link_libraries(${name}_matlab PRIVATE ${name}_compute frame kernels tintora_matlab_mx tintora_matlab_mex m)
   tintora_module_link_options(${name}_matlab)
   add_dependencies(${name}_matlab matlab_help_files)
   install(TARGETS ${name}_matlab LIBRARY DESTINATION "${matlab_install_dir}")

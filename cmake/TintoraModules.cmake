@@ -178,14 +178,31 @@ function(tintora_module_sources name result)
   set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
-# <name>_objects: the module's own objects (its code in modules/<name>/)
-# plus its version report, shared by every host flavour of the module.
+# <name>_compute: the module's computing part, every source beside its entry
+# point <name>.cpp, as a static library that sees no host (a library with
+# nothing in it when the entry point is all there is); the module's suites
+# may call it directly.
+# <name>_objects: the entry point and the version report, shared by every
+# host flavour of the module, which links <name>_compute besides.
 # <name>_mex: the module file <name>.mexa64 (.mexw64 on Windows) in build/mex/,
 # linked against the stand-in host's libmx and libmex.
 function(tintora_add_module name)
   tintora_module_sources(${name} sources)
   list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/")
-  add_library(${name}_objects OBJECT ${sources} "${PROJECT_SOURCE_DIR}/frame/version_report.cpp")
+  set(entry_point "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.cpp")
+  list(REMOVE_ITEM sources "${entry_point}")
+  set(compute_sources ${sources})
+  list(FILTER compute_sources INCLUDE REGEX "\\.cpp$")
+  if(compute_sources)
+    add_library(${name}_compute STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name}_compute INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${name}_compute ${scope} kernels)
+
+  add_library(${name}_objects OBJECT "${entry_point}" "${PROJECT_SOURCE_DIR}/frame/version_report.cpp")
   target_compile_definitions(${name}_objects PRIVATE
     TINTORA_TARGET_API_VERSION=${TINTORA_API_VERSION_${name}})
   target_include_directories(${name}_objects PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -195,7 +212,7 @@ function(tintora_add_module name)
     OUTPUT_NAME ${name} PREFIX "" SUFFIX "${TINTORA_MEX_EXTENSION}"
     LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex"
     RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex")
-  target_link_libraries(${name}_mex PRIVATE frame kernels mx mex m)
+  target_link_libraries(${name}_mex PRIVATE ${name}_compute frame kernels mx mex m)
   tintora_module_link_options(${name}_mex)
   set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)
 endfunction()

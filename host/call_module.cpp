@@ -62,7 +62,7 @@ bool CallOutcome::freed_in_allocation_order() const {
 CallOutcome call_module(const ModuleFile& module, int nlhs, const std::vector<const mxArray*>& args,
                         const CallOptions& options) {
   std::vector<Array> snapshots;
-  if (options.check_arguments) {
+  if (options.compare_arguments) {
     snapshots.reserve(args.size());
     for (const mxArray* a : args) snapshots.push_back(a ? copy_array(a) : Array());
   }

@@ -6,12 +6,16 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <utility>
 
-#include "host/builtin_functions.h"
 #include "host/call_scope.h"
 #include "host/standin_host.h"
 
 namespace standin {
+namespace detail {
+void ones(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]);  // host/ones.cpp
+}  // namespace detail
+
 namespace {
 
 struct FunctionTable {
@@ -24,7 +28,7 @@ struct FunctionTable {
 FunctionTable& function_table() {
   static FunctionTable* table = [] {
     auto* t = new FunctionTable;
-    for (auto& entry : detail::builtin_functions()) t->functions.insert(std::move(entry));
+    t->functions.emplace("ones", detail::ones);
     return t;
   }();
   return *table;
@@ -44,10 +48,11 @@ HostFunction find_function(std::string_view name) {
 
 }  // namespace
 
-void register_host_function(const std::string& name, HostFunction fn) {
+HostFunction register_host_function(const std::string& name, HostFunction fn) {
   FunctionTable& table = function_table();
   std::lock_guard<std::mutex> lock(table.mutex);
-  table.functions[name] = std::move(fn);
+  std::swap(table.functions[name], fn);
+  return fn;
 }
 
 void call_host_function(const std::string& name, int nlhs, mxArray* plhs[], int nrhs,

@@ -81,8 +81,10 @@ TINTORA_HOST_API void set_allocation_limit(std::size_t bytes);
 // ---- Host functions reached by mexCallMATLABWithObject ----------------------
 
 using HostFunction = std::function<void(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[])>;
-// Adds or replaces a function in the host's table (thread-safe).
-TINTORA_HOST_API void register_host_function(const std::string& name, HostFunction fn);
+// Adds or replaces a function in the host's table (thread-safe) and returns
+// the one it replaces (empty if none), so that a test can put it back. The
+// table starts with "ones" (host/ones.cpp).
+TINTORA_HOST_API HostFunction register_host_function(const std::string& name, HostFunction fn);
 // Calls a host function directly, as a user at the host's prompt would.
 TINTORA_HOST_API void call_host_function(const std::string& name, int nlhs, mxArray* plhs[],
                                          int nrhs, mxArray* prhs[]);
@@ -120,7 +122,7 @@ TINTORA_HOST_API VersionReport read_version(const ModuleFile& module);
 
 struct CallOptions {
   // Snapshot the arguments and compare after the call (costs a copy).
-  bool check_arguments = true;
+  bool compare_arguments = true;
 };
 
 // What one call did, as the host saw it.

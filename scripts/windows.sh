@@ -5,7 +5,7 @@
 # module files' export and import tables run natively). Skipped with one
 # message when MinGW-w64 or Wine is not installed; scripts/setup.sh installs
 # them as root. Extra arguments go to ctest; run the Windows tests through
-# this script (e.g. bash scripts/windows.sh -R Palmapper) rather than by a
+# this script (e.g. bash scripts/windows.sh -R ExtPalmapper) rather than by a
 # bare ctest, which would start Wine's background processes inside a test.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "host/builtin_functions.h"
 #include "host/standin_host.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
@@ -182,7 +181,7 @@ TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
     bool nested_running = false;
     mxArray* made_outside = nullptr;
     standin::CallOutcome nested;
-    standin::register_host_function("ones", [&](int, mxArray* plhs[], int, mxArray*[]) {
+    const standin::HostFunction ones = standin::register_host_function("ones", [&](int, mxArray* plhs[], int, mxArray*[]) {
       if (nested_running) {
         mxDestroyArray(made_outside);
         throw 42;
@@ -196,6 +195,7 @@ TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
       plhs[0] = standin::make_scalar(1).release();
     });
     const standin::CallOutcome outer = call_probe(7);
+    standin::register_host_function("ones", ones);
 
     EXPECT_FALSE(nested.ok);
     EXPECT_EQ(nested.error_id, "Tintora:host:unexpectedException");
@@ -209,5 +209,4 @@ TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
       EXPECT_EQ(standin::real_values(outer.results[0].get()), std::vector<double>{1.0});
     }
   }
-  for (auto& [name, fn] : standin::detail::builtin_functions()) standin::register_host_function(name, fn);
 }

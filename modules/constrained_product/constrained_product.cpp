@@ -8,7 +8,7 @@
 #include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/sparse_view.h"
+#include "frame/view_sparse.h"
 #include "kernels/sparse_kernels.h"
 #include "modules/constrained_product/constraint_projection.h"
 
@@ -119,9 +119,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_arguments(nlhs, nrhs, prhs);
 
   const double* x = mxGetPr(prhs[kX]);
-  const SparseView W = view_sparse(prhs[kW], kViewBasic);
-  const SparseView B = view_sparse(prhs[kB], kViewColumnCount);
-  const SparseView R = view_sparse(prhs[kR], kViewBasic);
+  const SparseView W = view_sparse(prhs[kW]);
+  const SparseView B = view_sparse(prhs[kB]);
+  const SparseView R = view_sparse(prhs[kR]);
   const std::int64_t n = W.rows;
   const std::int64_t k = B.cols;  // equals R's order once the checks have passed
 

@@ -6,7 +6,7 @@
 
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "modules/ext_palmapper/palette_map.h"
+#include "modules/ext_palmapper/ext_palmapper_map.h"
 
 namespace {
 
@@ -54,11 +54,11 @@ void fill_channel_table(const double* column, std::int64_t count, std::uint8_t* 
   for (std::int64_t i = 0; i < count; ++i) table[i] = intensity_byte(column[i]);
 }
 
-palmap::IndexKind index_kind(const mxArray* x) {
+ext_palmapper::IndexKind index_kind(const mxArray* x) {
   switch (mxGetClassID(x)) {
-    case mxUINT8_CLASS: return palmap::IndexKind::uint8;
-    case mxUINT16_CLASS: return palmap::IndexKind::uint16;
-    default: return palmap::IndexKind::float64;  // the checks let nothing else through
+    case mxUINT8_CLASS: return ext_palmapper::IndexKind::uint8;
+    case mxUINT16_CLASS: return ext_palmapper::IndexKind::uint16;
+    default: return ext_palmapper::IndexKind::float64;  // the checks let nothing else through
   }
 }
 
@@ -85,9 +85,9 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   fill_channel_table(map + 2 * colours, colours, blue);
 
   auto* planes = static_cast<std::uint8_t*>(mxGetData(rgb));
-  const palmap::RgbPlanes out = {planes, planes + pixels, planes + 2 * pixels};
-  const palmap::ChannelTables tables = {red, green, blue, colours};
-  palmap::map_pixels(palmap::fastest_variant(), index_kind(x), mxGetData(x), pixels, tables, out);
+  const ext_palmapper::RgbPlanes out = {planes, planes + pixels, planes + 2 * pixels};
+  const ext_palmapper::ChannelTables tables = {red, green, blue, colours};
+  ext_palmapper::map_pixels(ext_palmapper::fastest_variant(), index_kind(x), mxGetData(x), pixels, tables, out);
 
   mxFree(red);
   mxFree(green);

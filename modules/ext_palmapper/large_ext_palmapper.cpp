@@ -22,7 +22,7 @@ std::uint8_t index_at(std::uint64_t e) {
 
 }  // namespace
 
-TEST(PalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
+TEST(ExtPalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
   const std::size_t m = 32771, n = 32771;  // 1 073 938 441 pixels > 2^30
   const std::size_t pixels = m * n;
   ASSERT_GT(pixels, std::size_t{1} << 30);
@@ -42,7 +42,7 @@ TEST(PalmapperLarge, ImageBeyondTwoToTheThirtyPixels) {
   standin::Array cmap = standin::make_dense(p, 3, map);
 
   standin::CallOptions options;
-  options.check_arguments = false;  // a snapshot would cost another GiB
+  options.compare_arguments = false;  // a snapshot would cost another GiB
   const standin::CallOutcome out = standin::call_module(
       standin::ModuleFile(testkit::mex_path("ext_palmapper")), 1, {x.get(), cmap.get()}, options);
   ASSERT_TRUE(out.ok) << out.error_id << ": " << out.error_message;

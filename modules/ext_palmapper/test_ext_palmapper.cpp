@@ -24,7 +24,7 @@
 #endif
 
 #include "host/standin_host.h"
-#include "modules/ext_palmapper/palette_map.h"
+#include "modules/ext_palmapper/ext_palmapper_map.h"
 #include "testkit/files.h"
 #include "tests/support/outcome_checks.h"
 
@@ -34,13 +34,13 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-const standin::ModuleFile& palmapper() {
+const standin::ModuleFile& ext_palmapper_module() {
   static standin::ModuleFile module(testkit::mex_path("ext_palmapper"));
   return module;
 }
 
 standin::CallOutcome call(const std::vector<const mxArray*>& args) {
-  return standin::call_module(palmapper(), 1, args);
+  return standin::call_module(ext_palmapper_module(), 1, args);
 }
 
 // An M-by-N index image of an integer class from column-major values.
@@ -110,7 +110,7 @@ std::uint8_t exact_intensity(double v) {
 
 // ---- Colour table conversion -----------------------------------------------
 
-TEST(Palmapper, IntensityRule) {
+TEST(ExtPalmapper, IntensityRule) {
   struct Case {
     double v;
     std::uint8_t byte;
@@ -143,7 +143,7 @@ TEST(Palmapper, IntensityRule) {
 
 // ---- Index rules -----------------------------------------------------------
 
-TEST(Palmapper, DoubleIndexRules) {
+TEST(ExtPalmapper, DoubleIndexRules) {
   struct Case {
     double x;
     std::size_t p;       // colours in the map
@@ -165,7 +165,7 @@ TEST(Palmapper, DoubleIndexRules) {
   }
 }
 
-TEST(Palmapper, IntegerIndexRules) {
+TEST(ExtPalmapper, IntegerIndexRules) {
   struct Case {
     mxClassID cls;
     std::uint32_t k;
@@ -192,7 +192,7 @@ TEST(Palmapper, IntegerIndexRules) {
   }
 }
 
-TEST(Palmapper, EmptyImageGivesEmptyPlanes) {
+TEST(ExtPalmapper, EmptyImageGivesEmptyPlanes) {
   standin::Array map = colour_map({{0.1, 0.2, 0.3}});
   for (const auto& dims : std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}, {0, 4}, {3, 0}}) {
     standin::Array d = standin::make_dense(dims.first, dims.second, {});
@@ -207,7 +207,7 @@ TEST(Palmapper, EmptyImageGivesEmptyPlanes) {
 // ---- Whole images against an oracle ---------------------------------------
 
 // Random images of each class over colour maps of many sizes, odd shapes.
-TEST(Palmapper, RandomImagesMatchOracle) {
+TEST(ExtPalmapper, RandomImagesMatchOracle) {
   std::mt19937_64 rng(13);
   const double specials[] = {kNaN, -kInf, kInf, 0.0, -1.0, 0.5};
   for (std::size_t p : {1, 2, 16, 17, 64, 65, 200, 256, 257, 1000, 65536}) {
@@ -277,7 +277,7 @@ IndexedImage read_indexed_image(const std::string& name) {
 
 // The reference RGB of a real indexed image is its palette entry; the same
 // image as uint8, uint16 and one-based double indices.
-TEST(Palmapper, RealIndexedImagesMatchTheirPalettes) {
+TEST(ExtPalmapper, RealIndexedImagesMatchTheirPalettes) {
   for (const char* name : {"octave_default_img", "smile", "objects", "PyBanner048"}) {
     const IndexedImage img = read_indexed_image(name);
     ASSERT_FALSE(img.index.empty()) << name;
@@ -299,7 +299,7 @@ TEST(Palmapper, RealIndexedImagesMatchTheirPalettes) {
 
 // Published colour maps (arbitrary doubles in [0, 1], sizes 6 to 510) over a
 // real image's indices spread across the map.
-TEST(Palmapper, PublishedColourMapsMatchExactRounding) {
+TEST(ExtPalmapper, PublishedColourMapsMatchExactRounding) {
   const IndexedImage img = read_indexed_image("objects");
   for (const char* file : {"mpl_viridis.csv", "mpl_twilight.csv", "octave_jet_10.csv",
                            "octave_lines_7.csv", "octave_prism_6.csv", "octave_cubehelix_256.csv"}) {
@@ -321,7 +321,7 @@ TEST(Palmapper, PublishedColourMapsMatchExactRounding) {
 
 // ---- Checks ------------------------------------------------------------------
 
-TEST(Palmapper, ChecksInOrderOfPrecedence) {
+TEST(ExtPalmapper, ChecksInOrderOfPrecedence) {
   const std::string id = "Tintora:palmapper:";
   standin::Array good_x = integer_image<std::uint8_t>(2, 2, mxUINT8_CLASS, {0, 1, 2, 3});
   standin::Array good_map = colour_map({{0, 0, 0}, {1, 1, 1}});
@@ -373,7 +373,7 @@ TEST(Palmapper, ChecksInOrderOfPrecedence) {
       {"0-by-3 map", {good_x.get(), empty_map.get()}, "emptyMap", "CMAP must have at least one row."},
   };
   for (const Case& c : cases) {
-    const standin::CallOutcome out = standin::call_module(palmapper(), c.results_requested, c.args);
+    const standin::CallOutcome out = standin::call_module(ext_palmapper_module(), c.results_requested, c.args);
     EXPECT_FALSE(out.ok) << c.what;
     EXPECT_EQ(out.error_id, id + c.reason) << c.what;
     EXPECT_EQ(out.error_message, c.text) << c.what;
@@ -383,11 +383,11 @@ TEST(Palmapper, ChecksInOrderOfPrecedence) {
   }
 }
 
-TEST(Palmapper, FillsSlotZeroForNoneOrOneResult) {
+TEST(ExtPalmapper, FillsSlotZeroForNoneOrOneResult) {
   standin::Array x = standin::make_dense(1, 2, {1, 2});
   standin::Array map = colour_map({{1, 0, 0}, {0, 0, 1}});
   for (int nlhs : {0, 1}) {
-    const standin::CallOutcome out = standin::call_module(palmapper(), nlhs, {x.get(), map.get()});
+    const standin::CallOutcome out = standin::call_module(ext_palmapper_module(), nlhs, {x.get(), map.get()});
     EXPECT_EQ(rgb_bytes(out, 1, 2), (Bytes{255, 0, 0, 0, 0, 255})) << nlhs << " results requested";
   }
 }
@@ -397,13 +397,13 @@ TEST(Palmapper, FillsSlotZeroForNoneOrOneResult) {
 // Each variant this machine runs gives the portable variant's bytes: every
 // lookup path (shuffles for P <= 64, packed table up to 256, wide tables
 // beyond), odd lengths for the vector tails, planes at odd addresses.
-TEST(PalmapperVariants, AgreeWithPortableOnEveryPath) {
-  using palmap::IndexKind;
+TEST(ExtPalmapperVariants, AgreeWithPortableOnEveryPath) {
+  using ext_palmapper::IndexKind;
   std::mt19937_64 rng(14);
   const double specials[] = {kNaN, -kInf, kInf, 0.0, -0.0, -3.0, 0.5, 1.0};
   int compared = 0;
-  for (palmap::MapVariant v : palmap::kAllVariants) {
-    if (v == palmap::MapVariant::portable || !palmap::variant_supported(v)) continue;
+  for (ext_palmapper::MapVariant v : ext_palmapper::kAllVariants) {
+    if (v == ext_palmapper::MapVariant::portable || !ext_palmapper::variant_supported(v)) continue;
     for (std::int64_t p : {1, 2, 15, 16, 17, 33, 48, 63, 64, 65, 100, 255, 256, 257, 1000, 65535, 65536, 70000}) {
       Bytes red(p), green(p), blue(p);
       for (std::int64_t i = 0; i < p; ++i) {
@@ -411,7 +411,7 @@ TEST(PalmapperVariants, AgreeWithPortableOnEveryPath) {
         green[i] = static_cast<std::uint8_t>(rng());
         blue[i] = static_cast<std::uint8_t>(rng());
       }
-      const palmap::ChannelTables t = {red.data(), green.data(), blue.data(), p};
+      const ext_palmapper::ChannelTables t = {red.data(), green.data(), blue.data(), p};
       for (std::int64_t n : {0, 1, 5, 31, 33, 67, 1023, 1025, 2 * 1024 + 45}) {
         std::vector<double> xd(n);
         std::vector<std::uint8_t> x8(n);
@@ -434,11 +434,11 @@ TEST(PalmapperVariants, AgreeWithPortableOnEveryPath) {
         for (const auto& [kind, x] : inputs) {
           Bytes want(3 * n + 3), got(3 * n + 3);
           // Planes start at odd offsets, so no store is aligned by luck.
-          const palmap::RgbPlanes pw = {want.data() + 1, want.data() + 1 + n, want.data() + 1 + 2 * n};
-          const palmap::RgbPlanes pg = {got.data() + 1, got.data() + 1 + n, got.data() + 1 + 2 * n};
-          palmap::map_pixels(palmap::MapVariant::portable, kind, x, n, t, pw);
-          palmap::map_pixels(v, kind, x, n, t, pg);
-          ASSERT_EQ(got, want) << palmap::variant_name(v) << ", kind " << static_cast<int>(kind)
+          const ext_palmapper::RgbPlanes pw = {want.data() + 1, want.data() + 1 + n, want.data() + 1 + 2 * n};
+          const ext_palmapper::RgbPlanes pg = {got.data() + 1, got.data() + 1 + n, got.data() + 1 + 2 * n};
+          ext_palmapper::map_pixels(ext_palmapper::MapVariant::portable, kind, x, n, t, pw);
+          ext_palmapper::map_pixels(v, kind, x, n, t, pg);
+          ASSERT_EQ(got, want) << ext_palmapper::variant_name(v) << ", kind " << static_cast<int>(kind)
                                << ", P = " << p << ", n = " << n;
           ++compared;
         }
@@ -452,9 +452,9 @@ TEST(PalmapperVariants, AgreeWithPortableOnEveryPath) {
 // The dispatch asks the processor (cpuid, and xgetbv for the saved register
 // state); Windows keeps its own record of what the processor and the system
 // support. Where Windows reports AVX2, the AVX2 variant must be the one taken.
-TEST(PalmapperVariants, Avx2TakenWhereWindowsReportsIt) {
+TEST(ExtPalmapperVariants, Avx2TakenWhereWindowsReportsIt) {
   const bool windows_avx2 = IsProcessorFeaturePresent(PF_AVX2_INSTRUCTIONS_AVAILABLE) != 0;
-  EXPECT_EQ(palmap::variant_supported(palmap::MapVariant::avx2), windows_avx2);
-  EXPECT_EQ(palmap::fastest_variant() == palmap::MapVariant::avx2, windows_avx2);
+  EXPECT_EQ(ext_palmapper::variant_supported(ext_palmapper::MapVariant::avx2), windows_avx2);
+  EXPECT_EQ(ext_palmapper::fastest_variant() == ext_palmapper::MapVariant::avx2, windows_avx2);
 }
 #endif

@@ -5,7 +5,7 @@
 #include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/sparse_view.h"
+#include "frame/view_sparse.h"
 #include "kernels/sparse_kernels.h"
 
 namespace {
@@ -54,7 +54,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_arguments(nlhs, nrhs, prhs);
 
   const double* x = mxGetPr(prhs[kX]);
-  const SparseView W = view_sparse(prhs[kW], kViewBasic);
+  const SparseView W = view_sparse(prhs[kW]);
   const std::int64_t n = W.rows;
 
   // The host creates y filled with zeros, which is where the product starts.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/rowcol_rescale/rescale_case.h"
 #include "modules/rowcol_rescale/rescale_streaming.h"
 
 // One loop, instantiated per case (rows, columns, both, neither) and per
@@ -84,60 +85,35 @@ void scale_stretch_of(const SparseView& s, const double* d1, const SparseView& t
   }
 }
 
-// Columns [first, last): structure copied, entries scaled stretch by stretch
-// (a column each, or all of them at once when no column factor applies).
+// The whole matrix: structure copied, entries scaled stretch by stretch (a
+// column each, or all of them at once when no column factor applies).
 template <bool kRows, bool kColumns, bool kComplex>
-void scale_columns(const SparseView& s, const double* d1, const double* d2, const SparseView& t,
-                   std::int64_t first, std::int64_t last) {
+void scale_all(const SparseView& s, const double* d1, const double* d2, const SparseView& t) {
+  const std::int64_t n = s.cols;
   const Index* jc = s.col_pointers;
-  const auto begin = static_cast<std::int64_t>(jc[first]);
-  const auto end = static_cast<std::int64_t>(jc[last]);
-  copy_elements(last - first, jc + first, t.col_pointers + first);
-  copy_elements(end - begin, s.row_indices + begin, t.row_indices + begin);
+  const auto count = static_cast<std::int64_t>(jc[n]);
+  copy_elements(n + 1, jc, t.col_pointers);
+  copy_elements(count, s.row_indices, t.row_indices);
   if constexpr (kColumns) {
-    for (std::int64_t j = first; j < last; ++j) {
+    for (std::int64_t j = 0; j < n; ++j) {
       scale_stretch_of<kRows, true, kComplex>(s, d1, t, static_cast<std::int64_t>(jc[j]),
                                               static_cast<std::int64_t>(jc[j + 1]), d2[j]);
     }
   } else {
-    scale_stretch_of<kRows, false, kComplex>(s, d1, t, begin, end, 1.0);
-  }
-}
-
-template <bool kComplex>
-void scale_columns_by_case(const SparseView& s, const double* d1, const double* d2,
-                           const SparseView& t, std::int64_t first, std::int64_t last) {
-  if (d1 && d2) {
-    scale_columns<true, true, kComplex>(s, d1, d2, t, first, last);
-  } else if (d1) {
-    scale_columns<true, false, kComplex>(s, d1, d2, t, first, last);
-  } else if (d2) {
-    scale_columns<false, true, kComplex>(s, d1, d2, t, first, last);
-  } else {
-    scale_columns<false, false, kComplex>(s, d1, d2, t, first, last);
+    scale_stretch_of<kRows, false, kComplex>(s, d1, t, 0, count, 1.0);
   }
 }
 
 }  // namespace
 
-void rescale_columns(const SparseView& source, const double* row_factors,
-                     const double* column_factors, const SparseView& target,
-                     std::int64_t first_col, std::int64_t last_col) {
-  if (source.imag) {
-    scale_columns_by_case<true>(source, row_factors, column_factors, target, first_col, last_col);
-  } else {
-    scale_columns_by_case<false>(source, row_factors, column_factors, target, first_col, last_col);
-  }
-}
-
 void rescale_entries(const SparseView& source, const double* row_factors,
                      const double* column_factors, const SparseView& target) {
-  const std::int64_t n = source.cols;
-  const auto count = static_cast<std::int64_t>(source.col_pointers[n]);
+  const auto count = static_cast<std::int64_t>(source.col_pointers[source.cols]);
   if (count >= kStreamingThreshold &&
       rescale_streaming::rescale_entries_streaming(source, row_factors, column_factors, target)) {
     return;
   }
-  rescale_columns(source, row_factors, column_factors, target, 0, n);
-  target.col_pointers[n] = source.col_pointers[n];
+  for_case(row_factors, column_factors, source.imag, [&](auto rows, auto columns, auto complex) {
+    scale_all<rows, columns, complex>(source, row_factors, column_factors, target);
+  });
 }

@@ -3,8 +3,6 @@
 #ifndef TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H
 #define TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H
 
-#include <cstdint>
-
 #include "frame/sparse_view.h"
 
 // target = diag(row_factors) * source * diag(column_factors), entry for entry:
@@ -17,13 +15,5 @@
 // stored entries, and imaginary storage exactly when source has it.
 void rescale_entries(const SparseView& source, const double* row_factors,
                      const double* column_factors, const SparseView& target);
-
-// The same for columns [first_col, last_col) alone: their column pointers
-// (target.col_pointers[j] for first_col <= j < last_col, not the final one)
-// and their stored entries. Disjoint column ranges write disjoint parts of
-// target, so ranges may be done in any order.
-void rescale_columns(const SparseView& source, const double* row_factors,
-                     const double* column_factors, const SparseView& target,
-                     std::int64_t first_col, std::int64_t last_col);
 
 #endif  // TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H

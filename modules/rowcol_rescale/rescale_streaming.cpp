@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "modules/rowcol_rescale/rescale_case.h"
+
 // Why it is shaped like this:
 // - Plain stores to a cold output read every line first; streaming stores
 //   write whole lines without that read, saving a third of the traffic.
@@ -31,7 +33,6 @@ namespace rescale_streaming {
 
 #if TINTORA_RESCALE_STREAMING
 namespace {
-
 
 using Index = std::uint64_t;
 
@@ -235,14 +236,9 @@ bool rescale_entries_streaming(const SparseView& source, const double* row_facto
   const auto to_line = static_cast<std::int64_t>(((kLine - (address(target.values) & (kLine - 1))) & (kLine - 1)) / 8);
   const std::int64_t head = std::min(to_line, count);
 
-  const bool complex = source.imag != nullptr;
-  if (row_factors && column_factors) {
-    complex ? scale_all<true, true, true>(s, count, head) : scale_all<true, true, false>(s, count, head);
-  } else if (row_factors) {
-    complex ? scale_all<true, false, true>(s, count, head) : scale_all<true, false, false>(s, count, head);
-  } else {
-    complex ? scale_all<false, true, true>(s, count, head) : scale_all<false, true, false>(s, count, head);
-  }
+  for_case(row_factors, column_factors, source.imag, [&](auto rows, auto columns, auto complex) {
+    if constexpr (rows || columns) scale_all<rows, columns, complex>(s, count, head);
+  });
   return true;
 #else
   (void)source, (void)row_factors, (void)column_factors, (void)target;

@@ -1,7 +1,7 @@
-// The rescale for matrices far larger than the cache: the same results as the
-// plain loops, written with non-temporal stores so that no output line is read
-// from memory before it is overwritten. Declared here so that tests can run it
-// on small inputs, where the caller would choose the plain loops.
+// The rescale for matrices far larger than the cache, with non-temporal
+// stores so that no output line is read from memory before it is
+// overwritten. rescale_entries takes it from a size on; declared here so
+// that tests can run it on small inputs as well.
 #ifndef TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_STREAMING_H
 #define TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_STREAMING_H
 
@@ -9,10 +9,12 @@
 
 namespace rescale_streaming {
 
-// target = diag(row_factors) * source * diag(column_factors) exactly as
-// rescale_entries computes it, with streaming stores. Returns false, having
-// written nothing, when this machine or the target's alignment does not allow
-// them. Needs at least one stored entry.
+// Writes what rescale_entries writes (every column pointer, the row indices
+// and the scaled entries, the same bits) and returns true; or returns false
+// having written nothing when streaming stores gain nothing or cannot serve:
+// no factors (a plain copy, which memcpy streams already), no stored entries,
+// a machine without them, or target arrays that are not 8-byte aligned at one
+// and the same offset from a 16-byte boundary.
 bool rescale_entries_streaming(const SparseView& source, const double* row_factors,
                                const double* column_factors, const SparseView& target);
 

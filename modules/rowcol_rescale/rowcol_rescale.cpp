@@ -7,7 +7,7 @@
 
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/sparse_view.h"
+#include "frame/view_sparse.h"
 #include "modules/rowcol_rescale/rescale_entries.h"
 
 namespace {
@@ -75,7 +75,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   check_arguments(nlhs, nrhs, prhs);
 
   const mxArray* matrix = prhs[kMatrix];
-  const SparseView source = view_sparse(matrix, kViewColumnCount | kViewImaginary);
+  const SparseView source = view_sparse(matrix);
   const double* row_factors = factor_values(prhs[kRowFactors]);
   const double* column_factors = factor_values(prhs[kColumnFactors]);
 
@@ -85,5 +85,5 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   plhs[kScaled] = scaled;
 
   rescale_entries(source, row_factors, column_factors,
-                  view_sparse(scaled, kViewColumnCount | kViewImaginary));
+                  view_sparse(scaled));
 }

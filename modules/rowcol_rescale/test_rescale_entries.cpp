@@ -1,10 +1,9 @@
-// The rescale of stored entries, run directly: the plain loops on whole
-// matrices and on column ranges, and the streaming version on small matrices
-// (the module uses it only for very large ones). Bit for bit the entries of
-// the per-entry definition (s * d1[r]) * d2[j], the structure copied, nothing
-// written past the stored entries or outside the columns asked for, whatever
-// the target's offset from a cache line and whatever the column lengths
-// (empty, odd, longer than a chunk).
+// The rescale of stored entries, run directly: the plain loops, and the
+// streaming version on small matrices (the module uses it only for very large
+// ones). Bit for bit the entries of the per-entry definition
+// (s * d1[r]) * d2[j], the structure copied, nothing written past the stored
+// entries, whatever the target's offset from a cache line and whatever the
+// column lengths (empty, odd, longer than a chunk).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -112,22 +111,15 @@ bool untouched(const Target& t, std::size_t p) {
          (!t.view.imag || same_bits(t.view.imag[p], kSentinel));
 }
 
-// Columns [first, last) against the definition, entry by entry, and every
-// other slot of the target untouched: the other columns' pointers and
-// entries, the final pointer unless `final_pointer`, and the spare room.
-void expect_scaled(const Csc& s, const Target& t, const double* d1, const double* d2,
-                   std::int64_t first, std::int64_t last, bool final_pointer) {
+// The target against the definition, entry by entry, and its spare room
+// untouched.
+void expect_scaled(const Csc& s, const Target& t, const double* d1, const double* d2) {
   const auto n = static_cast<std::int64_t>(s.n);
   for (std::int64_t j = 0; j <= n; ++j) {
-    const bool written = (first <= j && j < last) || (j == n && final_pointer);
-    ASSERT_EQ(t.view.col_pointers[j], written ? s.jc[j] : kIndexSentinel) << "pointer " << j;
+    ASSERT_EQ(t.view.col_pointers[j], s.jc[j]) << "pointer " << j;
   }
   for (std::int64_t j = 0; j < n; ++j) {
     for (Index p = s.jc[j]; p < s.jc[j + 1]; ++p) {
-      if (j < first || j >= last) {
-        ASSERT_TRUE(untouched(t, p)) << "entry " << p << " of column " << j;
-        continue;
-      }
       const Index r = s.ir[p];
       double want_re = s.re[p];
       double want_im = s.im.empty() ? 0.0 : s.im[p];
@@ -182,7 +174,7 @@ TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
                        std::to_string(scaling) + ", offset " + std::to_string(offset));
           Target t = make_target(s, complex, offset, offset + 2);
           ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(view_of(s), d1, d2, t.view));
-          expect_scaled(s, t, d1, d2, 0, static_cast<std::int64_t>(s.n), true);
+          expect_scaled(s, t, d1, d2);
         }
       }
     }
@@ -217,30 +209,20 @@ TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
   }
 }
 
-// The plain loops for every scaling case (none included), on the whole
-// matrix and on three column ranges, each into a target of its own: a range
-// writes its own columns and nothing else, so ranges may share one target.
-TEST(RescaleColumns, RangesMatchTheDefinitionBitForBit) {
+// The plain loops for every scaling case, none included.
+TEST(RescaleEntries, MatchesTheDefinitionBitForBit) {
   for (const Pattern& pattern : patterns()) {
     for (bool complex : {false, true}) {
       const Input in = random_input(pattern.lengths, pattern.m, complex, 7);
       const Csc& s = in.s;
-      const auto n = static_cast<std::int64_t>(s.n);
-      const std::int64_t splits[] = {0, n / 3, 2 * n / 3, n};
       for (int scaling = 0; scaling < 4; ++scaling) {
         const double* d1 = scaling == 0 || scaling == 1 ? in.d1.data() : nullptr;
         const double* d2 = scaling == 0 || scaling == 2 ? in.d2.data() : nullptr;
         SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
                      std::to_string(scaling));
-        Target whole = make_target(s, complex, 0, 0);
-        rescale_entries(view_of(s), d1, d2, whole.view);
-        expect_scaled(s, whole, d1, d2, 0, n, true);
-
-        for (int k = 0; k < 3; ++k) {
-          Target range = make_target(s, complex, 0, 0);
-          rescale_columns(view_of(s), d1, d2, range.view, splits[k], splits[k + 1]);
-          expect_scaled(s, range, d1, d2, splits[k], splits[k + 1], false);
-        }
+        Target t = make_target(s, complex, 0, 0);
+        rescale_entries(view_of(s), d1, d2, t.view);
+        expect_scaled(s, t, d1, d2);
       }
     }
   }

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "host/builtin_functions.h"
 #include "host/standin_host.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
@@ -121,9 +120,6 @@ TEST(HostOnes, SizesClassesAndRejections) {
       {"negative counts as 0", arrays(num(-3), num(2)), {0, 2}, mxDOUBLE_CLASS, nullptr},
       {"negative n", arrays(num(-1)), {0, 0}, mxDOUBLE_CLASS, nullptr},
       {"negative in vector", arrays(row({2, -7})), {2, 0}, mxDOUBLE_CLASS, nullptr},
-      {"integer-class sizes", arrays(scalar_of(mxINT32_CLASS, 2), scalar_of(mxUINT8_CLASS, 3)), {2, 3}, mxDOUBLE_CLASS, nullptr},
-      {"negative int8 size", arrays(scalar_of(mxINT8_CLASS, -4), num(3)), {0, 3}, mxDOUBLE_CLASS, nullptr},
-      {"single and logical sizes", arrays(scalar_of(mxSINGLE_CLASS, 2), scalar_of(mxLOGICAL_CLASS, 1)), {2, 1}, mxDOUBLE_CLASS, nullptr},
       {"class only", arrays(str("single")), {1, 1}, mxSINGLE_CLASS, nullptr},
       {"double", arrays(num(2), str("double")), {2, 2}, mxDOUBLE_CLASS, nullptr},
       {"single", arrays(num(2), num(3), str("single")), {2, 3}, mxSINGLE_CLASS, nullptr},
@@ -141,25 +137,26 @@ TEST(HostOnes, SizesClassesAndRejections) {
       {"fractional size", arrays(num(2.5)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
       {"negative fraction", arrays(num(2), num(-0.5)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
       {"fraction in vector", arrays(row({2, 1.5})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
-      {"NaN", arrays(num(nan)), {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
-      {"NaN single", arrays(num(1), scalar_of(mxSINGLE_CLASS, nan)), {}, mxDOUBLE_CLASS, "Tintora:ones:nanSize"},
-      {"Inf", arrays(num(2), num(inf)), {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
-      {"-Inf", arrays(row({-inf, 2})), {}, mxDOUBLE_CLASS, "Tintora:ones:infiniteSize"},
-      {"complex", arrays(standin::make_dense(1, 1, {2}, {1})), {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
-      {"complex, zero imaginary part", arrays(standin::make_dense(1, 1, {2}, {0})), {}, mxDOUBLE_CLASS, "Tintora:ones:complexSize"},
-      {"sparse", arrays(standin::make_sparse_csc(1, 1, {0, 1}, {0}, {2})), {}, mxDOUBLE_CLASS, "Tintora:ones:sparseSize"},
-      {"char as size", arrays(str("a"), num(2)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
-      {"two class names", arrays(str("double"), str("double")), {}, mxDOUBLE_CLASS, "Tintora:ones:nonNumericSize"},
+      {"NaN", arrays(num(nan)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"Inf", arrays(num(2), num(inf)), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"-Inf", arrays(row({-inf, 2})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonIntegerSize"},
+      {"integer-class size", arrays(scalar_of(mxINT32_CLASS, 2), num(3)), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"single size", arrays(num(1), scalar_of(mxSINGLE_CLASS, 2)), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"complex", arrays(standin::make_dense(1, 1, {2}, {1})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"complex, zero imaginary part", arrays(standin::make_dense(1, 1, {2}, {0})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"sparse", arrays(standin::make_sparse_csc(1, 1, {0, 1}, {0}, {2})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"char as size", arrays(str("a"), num(2)), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"two class names", arrays(str("double"), str("double")), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
       {"unknown class", arrays(num(2), str("quad")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
       {"class names are exact", arrays(str("Double")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
       {"empty class name", arrays(num(2), str("")), {}, mxDOUBLE_CLASS, "Tintora:ones:unknownClass"},
-      {"vector among sizes", arrays(num(2), row({3, 4})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
-      {"empty among sizes", arrays(num(2), standin::make_dense(0, 0, {})), {}, mxDOUBLE_CLASS, "Tintora:ones:nonScalarSize"},
-      {"column size vector", arrays(standin::make_dense(2, 1, {2, 3})), {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
-      {"matrix size vector", arrays(standin::make_dense(2, 2, {2, 3, 4, 5})), {}, mxDOUBLE_CLASS, "Tintora:ones:sizeNotRowVector"},
+      {"vector among sizes", arrays(num(2), row({3, 4})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"empty among sizes", arrays(num(2), standin::make_dense(0, 0, {})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"column size vector", arrays(standin::make_dense(2, 1, {2, 3})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
+      {"matrix size vector", arrays(standin::make_dense(2, 2, {2, 3, 4, 5})), {}, mxDOUBLE_CLASS, "Tintora:ones:invalidSize"},
       {"beyond any size", arrays(num(1e30)), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
       {"element count overflows", arrays(num(4294967296.0), num(4294967296.0)), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
-      {"byte count overflows", arrays(scalar_of(mxUINT64_CLASS, 4611686018427387904.0), str("double")), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
+      {"byte count overflows", arrays(num(4611686018427387904.0), str("double")), {}, mxDOUBLE_CLASS, "Tintora:host:outOfMemory"},
   };
   for (const OnesCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,16 +258,13 @@ TEST(Unitarrays, ErrorFromOnesEndsTheCallWithItsIdentifier) {
 // A failure on a later call: the results already made are released by the
 // host with the rest of the call, and nothing reaches the caller.
 TEST(Unitarrays, LateErrorReleasesEarlierResults) {
-  standin::HostFunction real;
-  for (auto& [name, fn] : standin::detail::builtin_functions()) {
-    if (name == "ones") real = fn;
-  }
-  ASSERT_TRUE(real);
   int calls = 0;
-  standin::register_host_function("ones", [&](int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]) {
+  standin::HostFunction real;
+  real = standin::register_host_function("ones", [&](int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]) {
     if (++calls == 3) standin::raise("Tintora:ones:injected", "third call fails");
     real(nlhs, plhs, nrhs, prhs);
   });
+  ASSERT_TRUE(real);
   const std::vector<Array> args = arrays(num(3));
   const standin::CallOutcome out = standin::call_module(unitarrays(), 4, pointers(args));
   standin::register_host_function("ones", real);

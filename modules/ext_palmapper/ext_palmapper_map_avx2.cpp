@@ -10,11 +10,9 @@
 //   into 8-byte words per plane so each plane gets one store per 8 pixels.
 // uint16 and double indices are first turned into zero-based colours in a
 // small block buffer by vector clamps and roundings.
-#ifndef TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
-#define TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
+#include "modules/ext_palmapper/ext_palmapper_map_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-#define TINTORA_PALMAP_HAVE_AVX2 1
 
 #include <immintrin.h>
 
@@ -22,12 +20,14 @@
 #include <cstdint>
 #include <cstring>
 
-#include "modules/ext_palmapper/palette_map_portable.h"
-
+// Only the functions so marked use AVX2 instructions: the file is compiled
+// for the baseline processor, and the dispatch runs them only where the
+// processor has AVX2.
 #define TINTORA_AVX2 __attribute__((target("avx2")))
 
-namespace palmap {
+namespace ext_palmapper {
 namespace avx2 {
+namespace {
 
 constexpr std::int64_t kMaxSlices = 4;            // P <= 64 takes the shuffle path
 constexpr std::int64_t kBlock = 1024;             // pixels per index buffer
@@ -280,15 +280,15 @@ TINTORA_AVX2 void map_in_blocks(const Index* x, std::int64_t n, std::int64_t cou
   }
 }
 
-TINTORA_AVX2 inline void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t,
-                                   const RgbPlanes& out) {
+TINTORA_AVX2 void map_uint8_avx2(const std::uint8_t* x, std::int64_t n, const ChannelTables& t,
+                                 const RgbPlanes& out) {
   ByteLookup b;
   prepare_byte_lookup(t, b);
   lookup_bytes(x, n, b, out);  // a byte never reaches past the packed table
 }
 
-TINTORA_AVX2 inline void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
-                                    const RgbPlanes& out) {
+TINTORA_AVX2 void map_uint16_avx2(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
+                                  const RgbPlanes& out) {
   if (t.count <= kLargestByteTable) {
     ByteLookup b;
     prepare_byte_lookup(t, b);
@@ -301,8 +301,8 @@ TINTORA_AVX2 inline void map_uint16(const std::uint16_t* x, std::int64_t n, cons
 // Tables too long for 32-bit colour numbers fall back to the portable rules.
 constexpr std::int64_t kLongestDoubleTable = 0x7fffffff;
 
-TINTORA_AVX2 inline void map_double(const double* x, std::int64_t n, const ChannelTables& t,
-                                    const RgbPlanes& out) {
+TINTORA_AVX2 void map_double_avx2(const double* x, std::int64_t n, const ChannelTables& t,
+                                  const RgbPlanes& out) {
   if (t.count <= kLargestByteTable) {
     ByteLookup b;
     prepare_byte_lookup(t, b);
@@ -314,8 +314,50 @@ TINTORA_AVX2 inline void map_double(const double* x, std::int64_t n, const Chann
   }
 }
 
-}  // namespace avx2
-}  // namespace palmap
+}  // namespace
 
-#endif  // x86
-#endif  // TINTORA_EXT_PALMAPPER_PALETTE_MAP_AVX2_H
+bool supported() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+void map_double(const double* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
+  map_double_avx2(x, n, t, out);
+}
+
+void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
+  map_uint8_avx2(x, n, t, out);
+}
+
+void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
+                const RgbPlanes& out) {
+  map_uint16_avx2(x, n, t, out);
+}
+
+}  // namespace avx2
+}  // namespace ext_palmapper
+
+#else  // not x86: the variant is never chosen; its entries keep the dispatch linking.
+
+namespace ext_palmapper {
+namespace avx2 {
+
+bool supported() { return false; }
+
+void map_double(const double* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
+  map_double_portable(x, n, t, out);
+}
+
+void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
+  map_integer_portable(x, n, t, out);
+}
+
+void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
+                const RgbPlanes& out) {
+  map_integer_portable(x, n, t, out);
+}
+
+}  // namespace avx2
+}  // namespace ext_palmapper
+
+#endif

@@ -1,12 +1,12 @@
 // Mapping indices through the three channel tables, element by element. These
 // rules fix every byte of the result; the faster variants reproduce them.
-#ifndef TINTORA_EXT_PALMAPPER_PALETTE_MAP_PORTABLE_H
-#define TINTORA_EXT_PALMAPPER_PALETTE_MAP_PORTABLE_H
+#ifndef TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_PORTABLE_H
+#define TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_PORTABLE_H
 
 #include <cmath>
 #include <cstdint>
 
-namespace palmap {
+namespace ext_palmapper {
 
 // The colour tables, one byte per colour and channel.
 struct ChannelTables {
@@ -65,6 +65,6 @@ void map_integer_portable(const Index* x, std::int64_t n, const ChannelTables& t
   for (std::int64_t e = 0; e < n; ++e) put_colour(t, colour_of_integer(x[e], t.count), out, e);
 }
 
-}  // namespace palmap
+}  // namespace ext_palmapper
 
-#endif  // TINTORA_EXT_PALMAPPER_PALETTE_MAP_PORTABLE_H
+#endif  // TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_PORTABLE_H

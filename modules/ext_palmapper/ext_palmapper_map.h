@@ -1,15 +1,15 @@
 // Mapping every pixel of an index image through the channel tables, in the
 // fastest variant the processor offers. The variants are exposed so that the
 // tests can run each one the machine supports and compare their bytes.
-#ifndef TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
-#define TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
+#ifndef TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
+#define TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
 
 #include <cstdint>
 
-#include "modules/ext_palmapper/palette_map_avx2.h"
-#include "modules/ext_palmapper/palette_map_portable.h"
+#include "modules/ext_palmapper/ext_palmapper_map_avx2.h"
+#include "modules/ext_palmapper/ext_palmapper_map_portable.h"
 
-namespace palmap {
+namespace ext_palmapper {
 
 // How X stores its indices: one-based doubles, or zero-based bytes / halfwords.
 enum class IndexKind { float64, uint8, uint16 };
@@ -27,12 +27,7 @@ inline bool variant_supported(MapVariant v) {
     case MapVariant::portable:
       return true;
     case MapVariant::avx2:
-#ifdef TINTORA_PALMAP_HAVE_AVX2
-      __builtin_cpu_init();
-      return __builtin_cpu_supports("avx2");
-#else
-      return false;
-#endif
+      return avx2::supported();
   }
   return false;
 }
@@ -45,7 +40,6 @@ inline MapVariant fastest_variant() {
 // sure the variant is supported.
 inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t n,
                        const ChannelTables& t, const RgbPlanes& out) {
-#ifdef TINTORA_PALMAP_HAVE_AVX2
   if (v == MapVariant::avx2) {
     switch (kind) {
       case IndexKind::float64: return avx2::map_double(static_cast<const double*>(x), n, t, out);
@@ -53,8 +47,6 @@ inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t
       case IndexKind::uint16: return avx2::map_uint16(static_cast<const std::uint16_t*>(x), n, t, out);
     }
   }
-#endif
-  (void)v;
   switch (kind) {
     case IndexKind::float64: return map_double_portable(static_cast<const double*>(x), n, t, out);
     case IndexKind::uint8: return map_integer_portable(static_cast<const std::uint8_t*>(x), n, t, out);
@@ -62,6 +54,6 @@ inline void map_pixels(MapVariant v, IndexKind kind, const void* x, std::int64_t
   }
 }
 
-}  // namespace palmap
+}  // namespace ext_palmapper
 
-#endif  // TINTORA_EXT_PALMAPPER_PALETTE_MAP_H
+#endif  // TINTORA_MODULES_EXT_PALMAPPER_EXT_PALMAPPER_MAP_H
