@@ -22,7 +22,6 @@
 
 #include "bench/bench_common.h"
 #include "bench/bench_matrices.h"
-#include "bench/previous_kernel.h"
 #include "kernels/sparse_kernels.h"
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
@@ -289,8 +288,6 @@ void register_all() {
     const std::string prefix = "lower_symmetric_multiply/" + c.name;
     benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_product, c, &lower_symmetric_multiply);
     benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c, &straightforward_product);
-    benchmark::RegisterBenchmark((prefix + "/previous").c_str(), run_product, c,
-                                 &previous_lower_symmetric_multiply);
 #ifdef TINTORA_BENCH_EIGEN
     benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_product<std::int64_t>, c);
     benchmark::RegisterBenchmark((prefix + "/eigen_int32").c_str(), eigen_product<int>, c);

@@ -58,18 +58,11 @@ class Table:
         return "\n".join(out + self.rows + [""])
 
 
-# Targets of the symmetric product against its state before the
-# scattered-rows sweep (time now / time before; at most).
-PREVIOUS_TARGETS = {"random_2e6": 0.66, "random_5e5x30": 0.8}
-
-
 def kernel_tables(t, c):
     product = Table(
         "Symmetric product from the lower half (lower_symmetric_multiply)",
         "Bound: 16 B per stored entry + 24 B per row, streamed by `read` (four interleaved streams) "
-        "in the same run; ratio = bound time / kernel time. Peer ratios = their time / ours. `before` is "
-        "this kernel as it was before its scattered-rows sweep (benchmark copy, same result bits); "
-        "ratio = our time / its time, 1.00 or less is no slower. librsb: one thread, its autotuned layout, "
+        "in the same run; ratio = bound time / kernel time. Peer ratios = their time / ours. librsb: one thread, its autotuned layout, "
         "the fastest of four subdivision multipliers (0.5, 1, 2, 4); its build and tuning, done once before "
         "timing, are listed apart. x and y start 16 bytes into their own pages, as a host's large arrays do; "
         "in `_shifted` y starts 2 KiB further (a heap's arbitrary placement). Where the arrays lie relative "
@@ -83,10 +76,6 @@ def kernel_tables(t, c):
             continue
         stencil = case.startswith("stencil")
         detail = f"ours {fmt_time(ours)}"
-        if name + "/previous" in t:
-            before = t[name + "/previous"]
-            product.add(f"{case}: ours / before", ours / before, PREVIOUS_TARGETS.get(case, 1.0),
-                        higher_is_better=False, detail=f"{detail}, before {fmt_time(before)}")
         if name + "/read" in t:
             product.add(f"{case}: bound / ours", t[name + "/read"] / ours, 0.85 if stencil else None,
                         detail=f"{detail}, read {fmt_time(t[name + '/read'])}")

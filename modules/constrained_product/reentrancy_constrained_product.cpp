@@ -10,22 +10,19 @@
 
 namespace {
 
-using testkit::column;
-using testkit::Csc;
-using testkit::to_host;
-
 ReentrancyCalls calls() {
   std::mt19937_64 rng(20240611);
-  const Csc w = testkit::test_matrix("qp/CVXQP1_S_W.mtx");
-  const Csc b = testkit::test_matrix("qp/CVXQP1_S_B.mtx");
-  const Csc g = testkit::random_lower_symmetric(150, 0.05, rng);
-  const Csc gb = testkit::random_sparse(150, 6, 0.2, rng);
+  const testkit::Csc w = testkit::test_matrix("qp/CVXQP1_S_W.mtx");
+  const testkit::Csc b = testkit::test_matrix("qp/CVXQP1_S_B.mtx");
+  const testkit::Csc g = testkit::random_lower_symmetric(150, 0.05, rng);
+  const testkit::Csc gb = testkit::random_sparse(150, 6, 0.2, rng);
   ReentrancyCalls list;
-  list.push_back(reentrancy_call(1, column(testkit::random_vector(w.n, rng)), to_host(w), to_host(b),
-                                 to_host(testkit::cholesky_factor_of_gram(b))));
-  list.push_back(reentrancy_call(1, column(testkit::random_vector(150, rng)), to_host(g), to_host(gb, 3),
-                                 to_host(testkit::cholesky_factor_of_gram(gb))));
-  list.push_back(reentrancy_call(1, column({1.0}), to_host(g)));
+  list.push_back(reentrancy_call(1, testkit::column(testkit::random_vector(w.n, rng)), testkit::to_host(w),
+                                 testkit::to_host(b), testkit::to_host(testkit::cholesky_factor_of_gram(b))));
+  list.push_back(reentrancy_call(1, testkit::column(testkit::random_vector(150, rng)), testkit::to_host(g),
+                                 testkit::to_host(gb, 3),
+                                 testkit::to_host(testkit::cholesky_factor_of_gram(gb))));
+  list.push_back(reentrancy_call(1, testkit::column({1.0}), testkit::to_host(g)));
   return list;
 }
 

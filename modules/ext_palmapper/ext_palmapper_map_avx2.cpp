@@ -337,25 +337,15 @@ void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
 }  // namespace avx2
 }  // namespace ext_palmapper
 
-#else  // not x86: the variant is never chosen; its entries keep the dispatch linking.
+#else  // not x86: supported() is false, so the dispatch never calls the entries, which only keep it linking.
 
 namespace ext_palmapper {
 namespace avx2 {
 
 bool supported() { return false; }
-
-void map_double(const double* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
-  map_double_portable(x, n, t, out);
-}
-
-void map_uint8(const std::uint8_t* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
-  map_integer_portable(x, n, t, out);
-}
-
-void map_uint16(const std::uint16_t* x, std::int64_t n, const ChannelTables& t,
-                const RgbPlanes& out) {
-  map_integer_portable(x, n, t, out);
-}
+void map_double(const double*, std::int64_t, const ChannelTables&, const RgbPlanes&) {}
+void map_uint8(const std::uint8_t*, std::int64_t, const ChannelTables&, const RgbPlanes&) {}
+void map_uint16(const std::uint16_t*, std::int64_t, const ChannelTables&, const RgbPlanes&) {}
 
 }  // namespace avx2
 }  // namespace ext_palmapper

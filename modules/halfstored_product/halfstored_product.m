@@ -17,15 +17,15 @@ function varargout = halfstored_product(varargin)
 %     Y   dense real double n-by-1 column, A*X(1:n). For n = 0 it is a
 %         0-by-1 array.
 %
-%   Errors (identifier: condition)
-%     Tintora:halfstored_product:wrongNumInputs  fewer than two arguments
-%     Tintora:halfstored_product:wrongNumOutputs more than one result requested
-%     Tintora:halfstored_product:invalidX        X not a dense real double array
-%     Tintora:halfstored_product:invalidW        W not a sparse real double matrix
-%     Tintora:halfstored_product:nonSquareW      W not square
-%     Tintora:halfstored_product:shortX          X has fewer than n elements
-%   Arguments are checked in that order; further arguments are not
-%   examined. Errors the host raises itself, such as running out of
+%   Errors, checked in this order; each identifier is
+%   Tintora:halfstored_product:<reason>
+%     wrongNumInputs   fewer than two arguments
+%     wrongNumOutputs  more than one result requested
+%     invalidX         X not a dense real double array
+%     invalidW         W not a sparse real double matrix
+%     nonSquareW       W not square
+%     shortX           X has fewer than n elements
+%   Further arguments are not examined. Errors the host raises itself, such as running out of
 %   memory, carry the host's own identifier, if it gives one.
 %
 %   Example

@@ -9,18 +9,15 @@
 
 namespace {
 
-using testkit::column;
-using testkit::Csc;
-using testkit::to_host;
-
 ReentrancyCalls calls() {
   std::mt19937_64 rng(20240611);
-  const Csc w = testkit::test_matrix("sym/494_bus.mtx");
-  const Csc g = testkit::random_lower_symmetric(300, 0.03, rng);
+  const testkit::Csc w = testkit::test_matrix("sym/494_bus.mtx");
+  const testkit::Csc g = testkit::random_lower_symmetric(300, 0.03, rng);
   ReentrancyCalls list;
-  list.push_back(reentrancy_call(1, column(testkit::random_vector(w.n, rng)), to_host(w)));
-  list.push_back(reentrancy_call(1, column(testkit::random_vector(300, rng)), to_host(g, 5)));
-  list.push_back(reentrancy_call(1, column({1.0})));
+  list.push_back(reentrancy_call(1, testkit::column(testkit::random_vector(w.n, rng)), testkit::to_host(w)));
+  list.push_back(
+      reentrancy_call(1, testkit::column(testkit::random_vector(300, rng)), testkit::to_host(g, 5)));
+  list.push_back(reentrancy_call(1, testkit::column({1.0})));
   return list;
 }
 

@@ -10,20 +10,16 @@
 
 namespace {
 
-using testkit::column;
-using testkit::Csc;
-using testkit::to_host;
-
 ReentrancyCalls calls() {
   std::mt19937_64 rng(20240611);
-  const Csc s = testkit::test_matrix("complex/qc324.mtx");
-  const Csc g = testkit::random_sparse(200, 120, 0.05, rng);
+  const testkit::Csc s = testkit::test_matrix("complex/qc324.mtx");
+  const testkit::Csc g = testkit::random_sparse(200, 120, 0.05, rng);
   ReentrancyCalls list;
-  list.push_back(reentrancy_call(1, to_host(s), column(testkit::random_vector(s.m, rng)),
-                                 column(testkit::random_vector(s.n, rng))));
-  list.push_back(reentrancy_call(0, to_host(g, 4), standin::make_dense(0, 0, {}),
+  list.push_back(reentrancy_call(1, testkit::to_host(s), testkit::column(testkit::random_vector(s.m, rng)),
+                                 testkit::column(testkit::random_vector(s.n, rng))));
+  list.push_back(reentrancy_call(0, testkit::to_host(g, 4), standin::make_dense(0, 0, {}),
                                  standin::make_dense(1, 120, testkit::random_vector(120, rng))));
-  list.push_back(reentrancy_call(1, to_host(g), column({1.0})));
+  list.push_back(reentrancy_call(1, testkit::to_host(g), testkit::column({1.0})));
   return list;
 }
 

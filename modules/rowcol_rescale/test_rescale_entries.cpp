@@ -158,27 +158,43 @@ std::vector<Pattern> patterns() {
   return out;
 }
 
+// The scaling cases; the streaming code leaves the last to the plain loops.
+struct Scaling {
+  const char* name;
+  bool rows, columns;
+};
+constexpr Scaling kScalings[] = {
+    {"rows and columns", true, true}, {"rows", true, false}, {"columns", false, true}, {"none", false, false}};
+
+// Every pattern, real and complex, with a random input of its own, under
+// every scaling (`with_none`: the unscaled copy too): check(input, complex,
+// d1, d2), a null factor meaning that side is not scaled.
+template <typename Check>
+void for_each_case(unsigned seed, bool with_none, Check check) {
+  for (const Pattern& pattern : patterns()) {
+    for (bool complex : {false, true}) {
+      const Input in = random_input(pattern.lengths, pattern.m, complex, seed);
+      for (const Scaling& scaling : kScalings) {
+        if (!with_none && !scaling.rows && !scaling.columns) continue;
+        SCOPED_TRACE(pattern.name + (complex ? ", complex, " : ", real, ") + scaling.name);
+        check(in, complex, scaling.rows ? in.d1.data() : nullptr, scaling.columns ? in.d2.data() : nullptr);
+      }
+    }
+  }
+}
+
 // The three scaling cases, real and complex, for every pattern and every
 // offset of the target from a cache line (so every length of the entries
 // done singly before the first whole line).
 TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
-  for (const Pattern& pattern : patterns()) {
-    for (bool complex : {false, true}) {
-      const Input in = random_input(pattern.lengths, pattern.m, complex, 5);
-      const Csc& s = in.s;
-      for (int scaling = 0; scaling < 3; ++scaling) {
-        const double* d1 = scaling != 1 ? in.d1.data() : nullptr;
-        const double* d2 = scaling != 0 ? in.d2.data() : nullptr;
-        for (std::size_t offset = 0; offset < 8; ++offset) {
-          SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
-                       std::to_string(scaling) + ", offset " + std::to_string(offset));
-          Target t = make_target(s, complex, offset, offset + 2);
-          ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(view_of(s), d1, d2, t.view));
-          expect_scaled(s, t, d1, d2);
-        }
-      }
+  for_each_case(5, false, [](const Input& in, bool complex, const double* d1, const double* d2) {
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+      SCOPED_TRACE("offset " + std::to_string(offset));
+      Target t = make_target(in.s, complex, offset, offset + 2);
+      ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(view_of(in.s), d1, d2, t.view));
+      expect_scaled(in.s, t, d1, d2);
     }
-  }
+  });
 }
 
 // Cases it leaves to the plain loops, writing nothing: no factors (a plain
@@ -211,21 +227,11 @@ TEST(RescaleStreaming, DeclinesWithoutTouchingTheTarget) {
 
 // The plain loops for every scaling case, none included.
 TEST(RescaleEntries, MatchesTheDefinitionBitForBit) {
-  for (const Pattern& pattern : patterns()) {
-    for (bool complex : {false, true}) {
-      const Input in = random_input(pattern.lengths, pattern.m, complex, 7);
-      const Csc& s = in.s;
-      for (int scaling = 0; scaling < 4; ++scaling) {
-        const double* d1 = scaling == 0 || scaling == 1 ? in.d1.data() : nullptr;
-        const double* d2 = scaling == 0 || scaling == 2 ? in.d2.data() : nullptr;
-        SCOPED_TRACE(pattern.name + (complex ? ", complex" : ", real") + ", scaling " +
-                     std::to_string(scaling));
-        Target t = make_target(s, complex, 0, 0);
-        rescale_entries(view_of(s), d1, d2, t.view);
-        expect_scaled(s, t, d1, d2);
-      }
-    }
-  }
+  for_each_case(7, true, [](const Input& in, bool complex, const double* d1, const double* d2) {
+    Target t = make_target(in.s, complex, 0, 0);
+    rescale_entries(view_of(in.s), d1, d2, t.view);
+    expect_scaled(in.s, t, d1, d2);
+  });
 }
 
 }  // namespace
