@@ -25,6 +25,7 @@
 
 #include "host/standin_host.h"
 #include "modules/ext_palmapper/ext_palmapper_map.h"
+#include "modules/ext_palmapper/test_intensity.h"
 #include "testkit/files.h"
 #include "tests/support/outcome_checks.h"
 
@@ -98,14 +99,6 @@ Bytes expected_planes(const BytePalette& pal, const std::vector<std::size_t>& co
   return b;
 }
 
-// Round half up of v*255 computed exactly (the product of a double and 255
-// fits the extended format), clamped to a byte; NaN gives 0.
-std::uint8_t exact_intensity(double v) {
-  if (std::isnan(v) || v <= 0) return 0;
-  if (v >= 1) return 255;
-  return static_cast<std::uint8_t>(std::floor(static_cast<long double>(v) * 255.0L + 0.5L));
-}
-
 }  // namespace
 
 // ---- Colour table conversion -----------------------------------------------
@@ -121,6 +114,9 @@ TEST(ExtPalmapper, IntensityRule) {
       // v*255 + 0.5 lands exactly on an integer, or one step below it.
       {std::nextafter(0.5, 0.0), 127}, {1.5 / 255, 2}, {std::nextafter(1.5 / 255, 0.0), 1},
       {100.5 / 255, 101}, {std::nextafter(100.5 / 255, 0.0), 100},
+      // The double nearest 0.3 lies below it, so 255*v is just under 76.5,
+      // but the product rounds to 76.5 and the sum to 77.
+      {0.3, 77},
   };
   // Red holds the case, green and blue a fixed pattern, so swapped or shifted
   // channels show; pixel i shows colour i + 1.
@@ -299,7 +295,7 @@ TEST(ExtPalmapper, RealIndexedImagesMatchTheirPalettes) {
 
 // Published colour maps (arbitrary doubles in [0, 1], sizes 6 to 510) over a
 // real image's indices spread across the map.
-TEST(ExtPalmapper, PublishedColourMapsMatchExactRounding) {
+TEST(ExtPalmapper, PublishedColourMapsFollowTheIntensityRule) {
   const IndexedImage img = read_indexed_image("objects");
   for (const char* file : {"mpl_viridis.csv", "mpl_twilight.csv", "octave_jet_10.csv",
                            "octave_lines_7.csv", "octave_prism_6.csv", "octave_cubehelix_256.csv"}) {
@@ -311,7 +307,7 @@ TEST(ExtPalmapper, PublishedColourMapsMatchExactRounding) {
     Bytes expected(3 * count);
     for (std::size_t e = 0; e < count; ++e) {
       const std::size_t c = x[e] < 1 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(x[e]), p) - 1;
-      for (int ch = 0; ch < 3; ++ch) expected[ch * count + e] = exact_intensity(rows[c][ch]);
+      for (int ch = 0; ch < 3; ++ch) expected[ch * count + e] = documented_intensity(rows[c][ch]);
     }
     standin::Array map = colour_map(rows);
     standin::Array image = standin::make_dense(img.rows, img.cols, x);
