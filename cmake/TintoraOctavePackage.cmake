@@ -52,6 +52,7 @@ set(modules "@TINTORA_MODULES@")
 set(api_versions "@package_api_versions@")
 set(package_dir "@package_build_dir@/@package_name@")
 set(tarball "@package_tarball@")
+set(source_date_epoch "@TINTORA_SOURCE_DATE_EPOCH@")
 ]=])
 
 set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_EXPORT_MAP}" ${package_inst_files})
