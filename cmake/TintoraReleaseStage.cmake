@@ -101,8 +101,10 @@ file(COPY_FILE "${octave_package}" "${release_dir}/${package_tarball}")
 # The source tarball: the last commit's files, dated by it, and the date in
 # a file of its own, which a build without .git reads.
 execute_process(
-  COMMAND "${git}" -c tar.umask=022 archive --format=tar "--prefix=${name}/"
-          "--add-virtual-file=SOURCE_DATE_EPOCH:${source_date_epoch}\n" HEAD
+  COMMAND "${git}" -c tar.umask=022 archive --format=tar
+          # Before --prefix: git versions differ in whether one applies.
+          "--add-virtual-file=${name}/SOURCE_DATE_EPOCH:${source_date_epoch}\n"
+          "--prefix=${name}/" HEAD
   COMMAND gzip -9 --no-name
   WORKING_DIRECTORY "${source_dir}" OUTPUT_FILE "${release_dir}/${source_tarball}"
   RESULTS_VARIABLE results)
