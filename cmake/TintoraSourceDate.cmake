@@ -23,12 +23,13 @@ else()
       WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE git_dirs
       RESULT_VARIABLE git_failed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
     string(REPLACE "\n" ";" git_dirs "${git_dirs}")
-    list(GET git_dirs 0 git_top)
-    if(NOT git_failed AND git_top)
+    set(git_top "")
+    if(NOT git_failed AND git_dirs)
+      list(GET git_dirs 0 git_top)
       file(REAL_PATH "${git_top}" git_top)
       file(REAL_PATH "${PROJECT_SOURCE_DIR}" source_real)
     endif()
-    if(NOT git_failed AND git_top STREQUAL source_real)
+    if(git_top AND git_top STREQUAL source_real)
       execute_process(COMMAND "${GIT_EXECUTABLE}" log -1 --format=%ct
         WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE TINTORA_SOURCE_DATE_EPOCH
         RESULT_VARIABLE git_failed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
