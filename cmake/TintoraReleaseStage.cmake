@@ -46,7 +46,7 @@ run("building the Windows module files" "${CMAKE_COMMAND}" --build "${windows_bu
 set(stage "${work_dir}/stage")
 set(folder "${stage}/tintora")
 file(REMOVE_RECURSE "${stage}")
-file(MAKE_DIRECTORY "${folder}")
+file(MAKE_DIRECTORY "${folder}" "${release_dir}")
 foreach(module IN LISTS modules)
   foreach(file "${matlab_mex_dir}/${module}.mexa64" "${windows_build_dir}/mex/${module}.mexw64")
     if(NOT EXISTS "${file}")

@@ -10,7 +10,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 commit=$(git rev-parse "${1:-HEAD}")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tintora-reproducible-XXXXXX")
-keep=0
+# Kept for a look when anything fails.
+keep=1
 trap '[ "$keep" = 1 ] || rm -rf "$scratch"' EXIT
 unset SOURCE_DATE_EPOCH
 
@@ -41,10 +42,10 @@ seconds=$(( $(date +%s) - start ))
 first="$scratch/first/build/release/SHA256SUMS"
 second="$scratch/second-clone/in/a/longer/path/build/release/SHA256SUMS"
 if ! cmp -s "$first" "$second"; then
-  keep=1
   echo "check_reproducible: the two builds of $commit differ (kept in $scratch):" >&2
   diff "$first" "$second" >&2 || true
   exit 1
 fi
+keep=0
 echo "check_reproducible: two builds of ${commit:0:12} from two folders agree byte for byte (${seconds} s):"
 cat "$first"
