@@ -21,6 +21,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import zipfile
 
 GLIBC_MAX = (2, 17)
@@ -108,11 +109,17 @@ def module_suites(build):
 
 
 def run_suite(command, cwd, environment, label):
-    result = subprocess.run(command, cwd=cwd, env=environment, capture_output=True, text=True)
-    summary = [line for line in result.stdout.splitlines() if line.startswith("[  PASSED  ]") or line.startswith("[  FAILED  ]")]
+    # Output into a file, not a pipe: a background process Wine starts would
+    # inherit the pipe and hold it open after the program ends.
+    with tempfile.TemporaryFile("w+") as output:
+        code = subprocess.run(command, cwd=cwd, env=environment, stdin=subprocess.DEVNULL,
+                              stdout=output, stderr=subprocess.STDOUT).returncode
+        output.seek(0)
+        text = output.read()
+    summary = [line for line in text.splitlines() if line.startswith(("[  PASSED  ]", "[  FAILED  ]"))]
     print(f"check_bundle: {label}: {' '.join(summary[:1]) or 'no summary'}")
-    if result.returncode != 0:
-        fail(f"{label} failed:\n{result.stdout[-4000:]}{result.stderr[-2000:]}")
+    if code != 0:
+        fail(f"{label} failed:\n{text[-6000:]}")
 
 
 def main(source, build, windows_build):
