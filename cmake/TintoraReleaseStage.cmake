@@ -39,8 +39,13 @@ run("configuring the Windows build" "${CMAKE_COMMAND}" -S "${source_dir}" -B "${
   "-DTINTORA_BUILD_BENCH=OFF" --log-level=WARNING)
 set(windows_targets ${modules})
 list(TRANSFORM windows_targets APPEND _mex)
+# Under make -j the outer make's job server shares its jobs with this build.
+set(parallel --parallel 4)
+if("$ENV{MAKEFLAGS}" MATCHES "jobserver")
+  set(parallel "")
+endif()
 run("building the Windows module files" "${CMAKE_COMMAND}" --build "${windows_build_dir}"
-  --parallel 4 --target ${windows_targets})
+  ${parallel} --target ${windows_targets})
 
 # The MATLAB bundle: one folder, tintora/.
 set(stage "${work_dir}/stage")

@@ -2,6 +2,8 @@
 """Checks the release in BUILD/release as a user meets it:
 
 - SHA256SUMS names exactly the three artifacts, with their sums;
+- the version and date show alike in Contents.m, the Octave package's
+  DESCRIPTION and README.txt, and CHANGELOG.md's newest section is the version;
 - the MATLAB bundle holds exactly the folder tintora/ with each module's
   .mexa64, .mexw64 and help file, Contents.m (second line
   "% Version <version> <dd-Mmm-yyyy>"), LICENSE and README.txt;
@@ -21,7 +23,9 @@ import re
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
+import time
 import zipfile
 
 GLIBC_MAX = (2, 17)
@@ -69,10 +73,29 @@ def check_members(archive, version, modules):
     version_line = rf"% Version {re.escape(version)} \d\d-(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)-\d{{4}}"
     if len(contents) < 2 or not re.fullmatch(version_line, contents[1]):
         fail(f"Contents.m's second line is not '% Version {version} <dd-Mmm-yyyy>': {contents[1:2]}")
+        return ""
+    date = contents[1].split()[-1]
     readme = archive.read("tintora/README.txt").decode()
-    for word in [f"Tintora {version}", "R2017b", "glibc 2.17", "addpath", "savepath", "help Contents", *modules]:
+    for word in [f"Tintora {version}", date, "R2017b", "glibc 2.17", "addpath", "savepath", "help Contents", *modules]:
         if word not in readme:
             fail(f"README.txt does not mention {word}")
+    return date
+
+
+def check_version_shown(source, release, version, bundle_date):
+    """The version (from project() alone) and the date in every place a
+    user reads them: Contents.m (checked above), the package's DESCRIPTION
+    and the changelog's newest section."""
+    with tarfile.open(os.path.join(release, f"tintora-{version}.tar.gz")) as package:
+        description = package.extractfile(f"tintora-{version}/DESCRIPTION").read().decode()
+    day = time.strftime("%Y-%m-%d", time.strptime(bundle_date, "%d-%b-%Y"))
+    for line in (f"Version: {version}", f"Date: {day}"):
+        if line not in description.splitlines():
+            fail(f"the Octave package's DESCRIPTION lacks '{line}'")
+    with open(os.path.join(source, "CHANGELOG.md")) as f:
+        sections = re.findall(r"^## (\S+)", f.read(), re.M)
+    if sections[:1] != [version]:
+        fail(f"CHANGELOG.md's newest section is {sections[:1]}, not {version}")
 
 
 def check_linux_file(path):
@@ -134,8 +157,10 @@ def main(source, build, windows_build):
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     with zipfile.ZipFile(os.path.join(release, bundle_name)) as archive:
-        check_members(archive, version, modules)
+        bundle_date = check_members(archive, version, modules)
         archive.extractall(scratch)
+    if bundle_date:
+        check_version_shown(source, release, version, bundle_date)
     folder = os.path.join(scratch, "tintora")
 
     for m in modules:
