@@ -15,6 +15,11 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v win
   exit 0
 fi
 
+if ! git rev-parse --git-dir >/dev/null 2>&1; then
+  echo "release: skipped, not a git clone (a release is made from one)"
+  exit 0
+fi
+
 cmake --build build --target release -j4 | tail -5
 
 # One wine server for every Windows suite, as scripts/windows.sh has it.
