@@ -15,7 +15,7 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v win
   exit 0
 fi
 
-if ! git rev-parse --git-dir >/dev/null 2>&1; then
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" != "$(pwd -P)" ]; then
   echo "release: skipped, not a git clone (a release is made from one)"
   exit 0
 fi
