@@ -54,6 +54,7 @@ set(api_versions "@package_api_versions@")
 set(release_tag "@TINTORA_RELEASE_TAG@")
 set(package_dir "@package_build_dir@/@package_name@")
 set(tarball "@package_tarball@")
+set(source_date_epoch "@TINTORA_SOURCE_DATE_EPOCH@")
 ]=])
 
 set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_EXPORT_MAP}" "${TINTORA_PACKAGE_INDEX_FILE}"

@@ -3,7 +3,8 @@
 # The manifest (written by TintoraOctavePackage.cmake) names every input.
 include("${MANIFEST}")
 
-# Date of the release in DESCRIPTION; SOURCE_DATE_EPOCH, when set, fixes it.
+# Date of the release in DESCRIPTION: the sources' date, not today's.
+set(ENV{SOURCE_DATE_EPOCH} "${source_date_epoch}")
 string(TIMESTAMP TINTORA_PACKAGE_DATE "%Y-%m-%d" UTC)
 set(PROJECT_VERSION "${version}")
 
@@ -45,11 +46,5 @@ endforeach()
 
 get_filename_component(parent "${package_dir}" DIRECTORY)
 get_filename_component(top "${package_dir}" NAME)
-file(REMOVE "${tarball}")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E tar czf "${tarball}" --format=gnutar
-          "--mtime=${TINTORA_PACKAGE_DATE} 00:00:00 UTC" "${top}"
-  WORKING_DIRECTORY "${parent}" RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "Could not write ${tarball}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraArchive.cmake")
+tintora_write_tar_gz("${tarball}" "${parent}" "${top}" "${source_date_epoch}")

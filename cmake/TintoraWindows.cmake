@@ -17,6 +17,9 @@ add_compile_options(-Wa,-muse-unaligned-vector-move)
 # a host loading a module file ships no MinGW runtime DLLs.
 add_link_options(-static)
 
+# No link time in the PE header: two builds of one commit give the same bytes.
+add_link_options(-Wl,--no-insert-timestamp)
+
 # Programs and the stand-in libmx.dll / libmex.dll side by side, so the
 # programs find the libraries (and the modules they load find them too);
 # module files still go to mex/ (their targets say so).

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-14-dev valgrind
-          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
+          g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 python3)
 if [ "${1:-}" = "--bench" ]; then
   # Eigen and librsb are the kernel benchmark's peers; gnuplot and the font
   # are what octave-cli draws the benchmark picture with.

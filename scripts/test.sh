@@ -12,3 +12,7 @@ bash scripts/fuzz.sh --smoke
 # their export and import tables checked and the test suites run under Wine;
 # skipped with a message when MinGW-w64 or Wine is absent.
 bash scripts/windows.sh
+# The release (build/release): the MATLAB bundle's contents checked and the
+# module suites run on its files, natively and under Wine; the source
+# tarball built and tested without .git; two builds compared byte for byte.
+bash tests/release/run.sh
