@@ -82,8 +82,10 @@ endfunction()
 # The contents listing (Contents.m, for `help Contents` in either host) and
 # the Octave package's INDEX: the modules by group, in the list's order,
 # each with its summary.
+# The release bundle's README.txt takes the same list, without groups.
 set(TINTORA_CONTENTS_GROUPS "")
 set(TINTORA_PACKAGE_INDEX "tintora >> Tintora\n")
+set(TINTORA_FUNCTION_LIST "")
 set(groups "")
 set(name_width 0)
 foreach(name IN LISTS TINTORA_MODULES)
@@ -105,6 +107,7 @@ foreach(group IN LISTS groups)
       string(REPEAT " " ${padding} pad)
       string(APPEND TINTORA_CONTENTS_GROUPS "%   ${name}${pad} - ${summary}\n")
       string(APPEND TINTORA_PACKAGE_INDEX " ${name}\n")
+      string(APPEND TINTORA_FUNCTION_LIST "  ${name}${pad}  ${summary}\n")
     endif()
   endforeach()
 endforeach()
