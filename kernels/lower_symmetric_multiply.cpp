@@ -10,7 +10,7 @@
 // The order of the floating-point operations is fixed: every product is
 // rounded before it is added, each accumulator adds its terms in storage
 // order, and each y[r] receives its updates in column order. Within that
-// order four things make it fast (on a core with two address units for
+// order five things make it fast (on a core with two address units for
 // loads and stores together, every load or store saved per column counts):
 // - __restrict: y is written between reads of x, the values and the row
 //   indices; without the promise that they never overlap, the compiler
@@ -28,6 +28,13 @@
 //   and the two updates of y side by side, the additions still in order.
 // - The next pair's indices and values read before this pair's stores (see
 //   scatter_gather): the speed no longer depends on where the arrays lie.
+// - On large matrices with short columns, the row indices and values
+//   fetched kStreamAhead entries ahead, once per column: besides them the
+//   sweep streams x and y at up to three distances (a stencil's near and far
+//   bands), more streams per byte of the matrix than the hardware
+//   prefetcher keeps far enough ahead (0.7 of the time on a 7-point stencil
+//   of order 1.1e6, 0.94 on a 27-point one). Matrices held in the caches and
+//   long columns gained nothing and lost up to 8 %, so they go without.
 //
 // Scattered rows (each entry's row anywhere in a large matrix) make every
 // x[r] and y[r] a miss to memory, and the sweep above waits for them a few
@@ -96,6 +103,14 @@ inline void prefetch_row(const std::uint64_t* __restrict ir, const double* x, co
   __builtin_prefetch(x + r, 0, 3);
   prefetch_for_write(y + r);
 }
+
+// How far ahead the sweep above fetches the row indices and values (1.5 KiB
+// of each); from 64 to 512 entries, 192 did best on stencils. It does so
+// from kStreamMinEntries stored entries (16 MiB of indices and values) and
+// at most kStreamMaxPerColumn entries per column on average.
+constexpr std::int64_t kStreamAhead = 192;
+constexpr std::int64_t kStreamMinEntries = std::int64_t{1} << 20;
+constexpr std::int64_t kStreamMaxPerColumn = 16;
 
 // How far ahead along the storage the scattered sweep prefetches. At a few
 // nanoseconds per entry this covers a miss to memory with room to spare;
@@ -192,8 +207,16 @@ void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, co
   double y_next = 0.0;   // y[i] as the columns before i left it
   double x_next = x[0];  // x[i]
   std::int64_t p = static_cast<std::int64_t>(jc[0]);
+  const std::int64_t entries = static_cast<std::int64_t>(jc[n]) - p;
+  const bool fetch_ahead = entries >= kStreamMinEntries && entries <= kStreamMaxPerColumn * n;
+  const std::int64_t last = std::max<std::int64_t>(static_cast<std::int64_t>(jc[n]) - 1, 0);
   for (std::int64_t i = 0; i < n; ++i) {
     const std::int64_t end = static_cast<std::int64_t>(jc[i + 1]);
+    if (fetch_ahead) {
+      const std::int64_t ahead = std::min(p + kStreamAhead, last);
+      __builtin_prefetch(ir + ahead);
+      __builtin_prefetch(v + ahead);
+    }
     const double xi = x_next;
     double acc = y_next;
     if (p < end && ir[p] == static_cast<std::uint64_t>(i)) {

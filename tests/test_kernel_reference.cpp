@@ -101,6 +101,24 @@ Csc scattered_rows(std::size_t n, std::mt19937_64& rng) {
   return a;
 }
 
+// The lower half of a 7-point stencil on a side^3 grid: diagonal, then rows
+// j+1, j+side and j+side^2 where the grid has them. Large enough (side 70:
+// 1.3 million entries, 4 or fewer per column) for the sweep that fetches
+// the indices and values ahead.
+Csc stencil_lower(std::size_t side, std::mt19937_64& rng) {
+  std::uniform_real_distribution<double> value(-1.0, 1.0);
+  const std::size_t n = side * side * side;
+  Csc a = testkit::start_csc(n, n);
+  for (std::size_t j = 0; j < n; ++j) {
+    testkit::push_entry(a, j, value(rng));
+    if (j % side + 1 < side) testkit::push_entry(a, j + 1, value(rng));
+    if (j / side % side + 1 < side) testkit::push_entry(a, j + side, value(rng));
+    if (j / (side * side) + 1 < side) testkit::push_entry(a, j + side * side, value(rng));
+    testkit::end_column(a);
+  }
+  return a;
+}
+
 }  // namespace
 
 TEST(LowerSymmetricMultiplyOrder, RealMatricesBitForBit) {
@@ -142,6 +160,15 @@ TEST(LowerSymmetricMultiplyOrder, ScatteredRowsBitForBit) {
   x[n / 2] = std::numeric_limits<double>::quiet_NaN();
   x[n - 1] = -0.0;
   expect_same_bits(w, x, "scattered rows");
+}
+
+TEST(LowerSymmetricMultiplyOrder, LargeStencilBitForBit) {
+  std::mt19937_64 rng(59);
+  Csc w = stencil_lower(70, rng);
+  std::vector<double> x = testkit::random_vector(w.n, rng);
+  x[w.n / 2] = std::numeric_limits<double>::quiet_NaN();
+  x[w.n - 1] = -0.0;
+  expect_same_bits(w, x, "7-point stencil");
 }
 
 // Shapes outside the lower half follow the same order: a full symmetric
