@@ -29,7 +29,6 @@ import time
 import zipfile
 
 GLIBC_MAX = (2, 17)
-ALLOWED_NEEDED = {"libmx.so", "libmex.so", "libc.so.6", "libm.so.6"}
 
 failures = []
 
@@ -98,18 +97,23 @@ def check_version_shown(source, release, version, bundle_date):
         fail(f"CHANGELOG.md's newest section is {sections[:1]}, not {version}")
 
 
-def check_linux_file(path):
-    name = os.path.basename(path)
-    headers = run(["objdump", "-p", path])
-    needed = set(re.findall(r"^\s*NEEDED\s+(\S+)$", headers, re.M))
-    if needed - ALLOWED_NEEDED:
-        fail(f"{name} needs {sorted(needed - ALLOWED_NEEDED)}")
-    if re.search(r"^\s*(RPATH|RUNPATH)\s", headers, re.M):
-        fail(f"{name} has a run path")
+def check_glibc_versions(path):
+    """No symbol version above GLIBC_2.17 (what the files need besides is the
+    shared module-file check's business)."""
     versions = set(re.findall(r"\bGLIBC_(\d+)\.(\d+)(?:\.\d+)?\b", run(["objdump", "-T", path])))
     too_new = sorted(f"GLIBC_{a}.{b}" for a, b in versions if (int(a), int(b)) > GLIBC_MAX)
     if too_new:
-        fail(f"{name} needs {too_new}, above GLIBC_2.17")
+        fail(f"{os.path.basename(path)} needs {too_new}, above GLIBC_2.17")
+
+
+def check_module_files(source, objdump, files, label):
+    """The shared check: exactly the two exports, only what a host provides,
+    no run path."""
+    result = subprocess.run(["bash", os.path.join(source, "scripts/check_module_files.sh"), "--no-run-path",
+                             objdump, os.path.join(source, "matlab/api"), *files], capture_output=True, text=True)
+    print(result.stdout.strip())
+    if result.returncode != 0:
+        fail(f"{label} module files: " + result.stderr)
 
 
 def module_suites(build):
@@ -163,15 +167,12 @@ def main(source, build, windows_build):
         check_version_shown(source, release, version, bundle_date)
     folder = os.path.join(scratch, "tintora")
 
-    for m in modules:
-        check_linux_file(os.path.join(folder, m + ".mexa64"))
-    mingw_objdump = shutil.which("x86_64-w64-mingw32-objdump")
-    windows_files = [os.path.join(folder, m + ".mexw64") for m in modules]
-    result = subprocess.run(["bash", os.path.join(source, "scripts/check_module_files.sh"), mingw_objdump,
-                             os.path.join(source, "matlab/api"), *windows_files], capture_output=True, text=True)
-    print(result.stdout.strip())
-    if result.returncode != 0:
-        fail("Windows module files: " + result.stderr)
+    linux_files = [os.path.join(folder, m + ".mexa64") for m in modules]
+    check_module_files(source, "objdump", linux_files, "Linux")
+    for path in linux_files:
+        check_glibc_versions(path)
+    check_module_files(source, shutil.which("x86_64-w64-mingw32-objdump"),
+                       [os.path.join(folder, m + ".mexw64") for m in modules], "Windows")
 
     suites = module_suites(build)
     if not suites:
