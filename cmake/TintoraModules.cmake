@@ -123,6 +123,9 @@ foreach(name IN LISTS TINTORA_MODULES)
 endforeach()
 
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
+# Octave's flavour exports one name more where the Octave wants it: the MEX
+# file version it checks before it runs a module.
+set(TINTORA_OCTAVE_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/octave_module_exports.map")
 
 # The stand-in host's module files: <name>.mexa64 on Linux, <name>.mexw64
 # (a DLL) on Windows.
@@ -134,7 +137,13 @@ endif()
 
 # Exactly the two entry functions leave a module file: a version script
 # hides everything else, including what the static libraries bring in.
+# EXPORT_MAP names another version script (the Octave flavour's).
 function(tintora_module_link_options target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORT_MAP" "")
+  set(export_map "${TINTORA_EXPORT_MAP}")
+  if(arg_EXPORT_MAP)
+    set(export_map "${arg_EXPORT_MAP}")
+  endif()
   if(WIN32)
     # A .def file lists the exports; nothing else is exported automatically.
     set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_DEF}")
@@ -142,7 +151,7 @@ function(tintora_module_link_options target)
                         -Wl,--no-undefined)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_MAP}")
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${export_map}")
   # Clang links its sanitizer runtimes into the executable only, so a
   # sanitized module keeps references to them until the host loads it.
   set(no_undefined -Wl,--no-undefined)
@@ -150,7 +159,7 @@ function(tintora_module_link_options target)
     set(no_undefined "")
   endif()
   target_link_options(${target} PRIVATE
-    "-Wl,--version-script=${TINTORA_EXPORT_MAP}" -Wl,--as-needed ${no_undefined})
+    "-Wl,--version-script=${export_map}" -Wl,--as-needed ${no_undefined})
 endfunction()
 
 # Test <test>: scripts/check_module_files.sh on the module files given after

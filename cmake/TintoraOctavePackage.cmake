@@ -31,7 +31,8 @@ foreach(name IN LISTS TINTORA_MODULES)
   list(APPEND package_sources ${module_sources})
   list(APPEND package_api_versions "${TINTORA_API_VERSION_${name}}")
 endforeach()
-list(APPEND package_sources octave/octave_adapter.cpp octave/builtin_lookup.cpp octave/builtin_lookup.h)
+list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h octave/builtin_lookup.cpp
+                            octave/builtin_lookup.h)
 
 # Files for inst/, as absolute paths.
 set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"
@@ -44,7 +45,7 @@ set(version "@PROJECT_VERSION@")
 set(source_dir "@PROJECT_SOURCE_DIR@")
 set(package_files_dir "@package_files_dir@")
 set(index_file "@TINTORA_PACKAGE_INDEX_FILE@")
-set(export_map "@TINTORA_EXPORT_MAP@")
+set(export_map "@TINTORA_OCTAVE_EXPORT_MAP@")
 set(testdata_dir "@TINTORA_TESTDATA_DIR@")
 set(package_data "@TINTORA_PACKAGE_DATA@")
 set(sources "@package_sources@")
@@ -57,7 +58,7 @@ set(tarball "@package_tarball@")
 set(source_date_epoch "@TINTORA_SOURCE_DATE_EPOCH@")
 ]=])
 
-set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_EXPORT_MAP}" "${TINTORA_PACKAGE_INDEX_FILE}"
+set(package_inputs "${PROJECT_SOURCE_DIR}/LICENSE" "${TINTORA_OCTAVE_EXPORT_MAP}" "${TINTORA_PACKAGE_INDEX_FILE}"
                    ${package_inst_files})
 list(TRANSFORM package_sources PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE source_paths)
 list(APPEND package_inputs ${source_paths})
@@ -79,7 +80,8 @@ add_custom_command(OUTPUT "${package_tarball}"
 add_custom_target(octave_package DEPENDS "${package_tarball}")
 
 # Install the package into a scratch package prefix in the build folder, then
-# test and ask for help on every function in a fresh Octave, and uninstall. Octave's package lists are pointed into the same folder, and
+# test and ask for help on every function in a fresh Octave, run the tests of
+# how results come back on it, and uninstall. Octave's package lists are pointed into the same folder, and
 # HOME too, so the user's own packages are neither read nor touched.
 if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
   string(REPLACE ";" "," functions "${TINTORA_MODULES}")
@@ -90,6 +92,8 @@ if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
     -DOCTAVE_CLI=${TINTORA_OCTAVE_CLI}
     -DCHECK_SCRIPT=${PROJECT_SOURCE_DIR}/tests/octave_package/package_steps.m
     -DFUNCTIONS=${functions}
+    -DRESULTS_DIR=${results_dir}
+    -DRESULTS_TEST=${PROJECT_SOURCE_DIR}/tests/octave_results.m
     -P "${PROJECT_SOURCE_DIR}/tests/octave_package/run_package_test.cmake")
   set_tests_properties(octave_package PROPERTIES LABELS octave TIMEOUT 900
     # pkg runs make with as many jobs as OMP_NUM_THREADS allows.

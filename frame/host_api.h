@@ -11,13 +11,18 @@ extern "C" {
 
 // Opaque host array. Argument arrays are read-only; result arrays belong to
 // the host once stored in a result slot.
+//
+// The types carry tags of their own (mxArray_tag, mxClassID_tag, ...): a host
+// may define types named mxArray or mxClassID in its own code, and under
+// link-time optimisation a module file holding both would hold two different
+// definitions of one type.
 typedef struct mxArray_tag mxArray;
 
 // 64-bit sizes and indices, as the _730 operations use them.
 typedef std::size_t mwSize;
 typedef std::size_t mwIndex;
 
-typedef enum {
+typedef enum mxClassID_tag {
   mxUNKNOWN_CLASS = 0,
   mxCELL_CLASS = 1,
   mxSTRUCT_CLASS = 2,
@@ -39,7 +44,7 @@ typedef enum {
   mxOBJECT_CLASS = 18
 } mxClassID;
 
-typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
+typedef enum mxComplexity_tag { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
 // --- Array inspection ------------------------------------------------------
 std::size_t mxGetM(const mxArray* a);

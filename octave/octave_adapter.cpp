@@ -5,45 +5,37 @@
 // modules call exists in Octave under the same name and C signature, so the
 // linker binds those straight to Octave's library.
 //
-// This file sees only Octave's own declarations. The modules see the same
-// operations through ours, where sizes and indices are unsigned 64-bit: the
-// two agree in width and layout, so a forwarder converts pointer types and
-// nothing else; only the three create operations do more, to spare large
-// results a copy (below). Everything here is hidden, and the modules' export
-// list keeps it inside each module file.
-#include <mex.h>
-
+// This file sees the modules' declarations only (frame/host_api.h), and
+// declares the Octave operations it calls itself (octave/octave_mex_api.h),
+// so a module file holds one declaration of every name even when it is
+// optimised at link time as one program. Octave's sizes and indices are
+// signed 64-bit, ours unsigned 64-bit: the two agree in width and passing,
+// so a forwarder passes values on and nothing else; only the three create
+// operations do more, to spare large results a copy (below). Everything
+// here is hidden, and the modules' export list keeps it inside each module
+// file.
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/host_api.h"
 #include "octave/builtin_lookup.h"
-
-static_assert(sizeof(mwSize) == sizeof(std::size_t) && sizeof(mwIndex) == sizeof(std::size_t),
-              "the modules read Octave's sizes and indices as 64-bit values");
+#include "octave/octave_mex_api.h"
 
 #define TINTORA_HIDDEN __attribute__((visibility("hidden")))
 
 extern "C" {
 
-TINTORA_HIDDEN std::size_t* mxGetIr_730(const mxArray* a) {
-  return reinterpret_cast<std::size_t*>(mxGetIr(a));
+TINTORA_HIDDEN mwIndex* mxGetIr_730(const mxArray* a) { return mxGetIr(a); }
+
+TINTORA_HIDDEN mwIndex* mxGetJc_730(const mxArray* a) { return mxGetJc(a); }
+
+TINTORA_HIDDEN mwSize mxGetNzmax_730(const mxArray* a) { return mxGetNzmax(a); }
+
+TINTORA_HIDDEN mwSize mxGetNumberOfDimensions_730(const mxArray* a) {
+  return mxGetNumberOfDimensions(a);
 }
 
-TINTORA_HIDDEN std::size_t* mxGetJc_730(const mxArray* a) {
-  return reinterpret_cast<std::size_t*>(mxGetJc(a));
-}
-
-TINTORA_HIDDEN std::size_t mxGetNzmax_730(const mxArray* a) {
-  return static_cast<std::size_t>(mxGetNzmax(a));
-}
-
-TINTORA_HIDDEN std::size_t mxGetNumberOfDimensions_730(const mxArray* a) {
-  return static_cast<std::size_t>(mxGetNumberOfDimensions(a));
-}
-
-TINTORA_HIDDEN const std::size_t* mxGetDimensions_730(const mxArray* a) {
-  return reinterpret_cast<const std::size_t*>(mxGetDimensions(a));
-}
+TINTORA_HIDDEN const mwSize* mxGetDimensions_730(const mxArray* a) { return mxGetDimensions(a); }
 
 }  // extern "C"
 
@@ -111,11 +103,11 @@ bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size
   if (a == nullptr || mxGetClassID(a) != class_id || mxIsComplex(a) || mxIsSparse(a) != sparse) {
     return false;
   }
-  const std::size_t have_ndim = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const std::size_t have_ndim = mxGetNumberOfDimensions(a);
   const mwSize* have = mxGetDimensions(a);
   for (std::size_t i = 0; i < ndim || i < have_ndim; ++i) {
     const std::size_t want = i < ndim ? dims[i] : 1;
-    const std::size_t got = i < have_ndim ? static_cast<std::size_t>(have[i]) : 1;
+    const std::size_t got = i < have_ndim ? have[i] : 1;
     if (want != got) return false;
   }
   return true;
@@ -129,7 +121,7 @@ mxArray* made_by_octave(const char* function, const std::size_t* values, std::si
                         const char* class_name, mxClassID class_id, bool sparse, std::size_t ndim) {
   mxArray* made = call_built_in(function, values, count, class_name);
   if (has_kind(made, class_id, sparse, values, ndim) &&
-      (!sparse || static_cast<std::size_t>(mxGetNzmax(made)) >= values[ndim])) {
+      (!sparse || mxGetNzmax(made) >= values[ndim])) {
     return made;
   }
   if (made != nullptr) mxDestroyArray(made);
@@ -145,7 +137,7 @@ TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, m
   if (c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
     if (mxArray* made = made_by_octave("zeros", dims, 2, nullptr, mxDOUBLE_CLASS, false, 2)) return made;
   }
-  return mxCreateDoubleMatrix(static_cast<mwSize>(m), static_cast<mwSize>(n), c);
+  return mxCreateDoubleMatrix(m, n, c);
 }
 
 TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::size_t nzmax,
@@ -157,8 +149,7 @@ TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::si
       worth_octave_making(entry_bytes + pointer_bytes)) {
     if (mxArray* made = made_by_octave("spalloc", values, 3, nullptr, mxDOUBLE_CLASS, true, 2)) return made;
   }
-  return mxCreateSparse(static_cast<mwSize>(m), static_cast<mwSize>(n),
-                        static_cast<mwSize>(nzmax), c);
+  return mxCreateSparse(m, n, nzmax, c);
 }
 
 // Only uint8 and double arrays of two to eight dimensions, the ones the
@@ -173,8 +164,7 @@ TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::si
       worth_octave_making(storage_bytes(dims, ndim, element_bytes))) {
     if (mxArray* made = made_by_octave("zeros", dims, ndim, class_name, class_id, false, ndim)) return made;
   }
-  return mxCreateNumericArray(static_cast<mwSize>(ndim), reinterpret_cast<const mwSize*>(dims),
-                              class_id, c);
+  return mxCreateNumericArray(ndim, dims, class_id, c);
 }
 
 // An error raised by the called function is not trapped here: Octave unwinds

@@ -15,6 +15,9 @@
 # daily: there the host is skipped, and the package named. Logs of each
 # host: build/hosts/<host>.log.
 set -euo pipefail
+# All of it in one function, read whole before it runs: the file may change
+# while a run takes its time.
+main() {
 cd "$(dirname "$0")/.."
 project=$(pwd -P)
 
@@ -174,9 +177,21 @@ hash_calls() {  # module folder, output file, [flip] -- run with octave-cli of t
     tests/hosts octave "$1" testdata "$2" "${3:+, true}"
 }
 
+# Hosts that build nothing themselves (everything there runs emulated) take
+# the Octave package, the result calls and the module list from this build.
+declare -A takes_package=([bookworm-arm64]=1)
+copy_package() {  # root
+  local dest="$1/root/tintora/build"
+  cmake --build build --target octave_package >/dev/null || fail "step 'the Octave package' failed here"
+  mkdir -p "$dest/package"
+  cp build/package/tintora-*.tar.gz "$dest/package/"
+  cp -r build/octave_results build/tintora_modules.txt "$dest/"
+}
+
 run_host() {  # host
   local h="$1" root="$cache/$1/root" log="$logs/$1.log" start=$SECONDS
   copy_project "$root"
+  [ -z "${takes_package[$h]:-}" ] || copy_package "$root"
   bind_root "$root"
   local status=0
   in_root "$root" bash -c "cd /root/tintora && bash scripts/hosts/inside.sh $h" >>"$log" 2>&1 || status=$?
@@ -222,3 +237,5 @@ summary="hosts: ${#hosts[@]} hosts: $(( ${#hosts[@]} - ${#failed[@]} - ${#skippe
 [ ${#skipped[@]} -eq 0 ] || summary+=", ${#skipped[@]} skipped (${skipped[*]})"
 echo "$summary"
 [ ${#failed[@]} -eq 0 ] || fail "failed: ${failed[*]}"
+}
+main "$@"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,7 @@ const std::vector<NamedProblem>& problems() {
   return all;
 }
 
-const Problem& problem(const std::string& name) {
+const Problem& problem(std::string_view name) {
   for (const NamedProblem& np : problems()) {
     if (np.name == name) return np.problem;
   }

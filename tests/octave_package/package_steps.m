@@ -51,6 +51,28 @@ function check_functions (names, work_dir)
   assert (exist (fullfile (work_dir, "demo", "colour_maps.png"), "file") == 2);
 endfunction
 
+function check_results (results_dir, results_test)
+  % How results come back, users' own zeros, spalloc and builtin included,
+  % with the package's module files.
+  if (isempty (results_test))
+    return;
+  end
+  addpath (results_dir);
+  [passed, total] = test (results_test, "quiet", stdout);
+  printf ("%s: %d of %d passed\n", results_test, passed, total);
+  assert (total > 0 && passed == total, "%s failed", results_test);
+endfunction
+
+function write_hashes (out_file)
+  % The fixed real-data calls, on the package's module files and data.
+  if (isempty (out_file))
+    return;
+  end
+  package_dir = pkg ("list"){1}.dir;
+  addpath (getenv ("TINTORA_PKG_HASH_SCRIPT_DIR"));
+  real_data_hashes (package_dir, fullfile (package_dir, "testdata"), out_file);
+endfunction
+
 args = argv ();
 step = args{end};
 work_dir = getenv ("TINTORA_PKG_WORK_DIR");
@@ -63,6 +85,8 @@ switch (step)
   case "check"
     pkg ("load", "tintora");
     check_functions (strsplit (getenv ("TINTORA_PKG_FUNCTIONS"), ","), work_dir);
+    check_results (getenv ("TINTORA_PKG_RESULTS_DIR"), getenv ("TINTORA_PKG_RESULTS_TEST"));
+    write_hashes (getenv ("TINTORA_PKG_HASHES"));
   case "uninstall"
     install_dir = pkg ("list"){1}.dir;
     pkg ("uninstall", "-local", "tintora");

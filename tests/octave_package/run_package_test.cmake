@@ -3,12 +3,20 @@
 # own Octave process (package_steps.m). HOME points into WORK_DIR as well, so
 # nothing reaches the user's own Octave files.
 #   cmake -DBUILD_DIR= -DTARBALL= -DWORK_DIR= -DOCTAVE_CLI= -DCHECK_SCRIPT=
-#         -DFUNCTIONS=a,b,... -P run_package_test.cmake
+#         -DFUNCTIONS=a,b,... [-DRESULTS_DIR= -DRESULTS_TEST=] [-DHASHES=]
+#         -P run_package_test.cmake
+# With BUILD_DIR empty the tarball is taken as it is (a host without the
+# build). RESULTS_DIR and RESULTS_TEST run the tests of how results come back
+# (tests/octave_results.m, with the modules' result calls in RESULTS_DIR) on
+# the installed package; HASHES names a file for the package's hashes of the
+# fixed real-data calls (tests/hosts/real_data_hashes.m).
 
-execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target octave_package
-                RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "Building the package failed")
+if(BUILD_DIR)
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target octave_package
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Building the package failed")
+  endif()
 endif()
 
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -17,15 +25,26 @@ set(ENV{HOME} "${WORK_DIR}/home")
 set(ENV{TINTORA_PKG_WORK_DIR} "${WORK_DIR}")
 set(ENV{TINTORA_PKG_TARBALL} "${TARBALL}")
 set(ENV{TINTORA_PKG_FUNCTIONS} "${FUNCTIONS}")
+set(ENV{TINTORA_PKG_RESULTS_DIR} "${RESULTS_DIR}")
+set(ENV{TINTORA_PKG_RESULTS_TEST} "${RESULTS_TEST}")
+set(ENV{TINTORA_PKG_HASHES} "${HASHES}")
+get_filename_component(tests_dir "${CHECK_SCRIPT}" DIRECTORY)
+set(ENV{TINTORA_PKG_HASH_SCRIPT_DIR} "${tests_dir}/../hosts")
 
 foreach(step install check uninstall)
   message(STATUS "Package test step: ${step}")
   # In WORK_DIR: a folder with module files (build/octave) as the current
   # folder would come first on Octave's path, ahead of the package.
   execute_process(COMMAND "${OCTAVE_CLI}" --norc --no-history -q "${CHECK_SCRIPT}" ${step}
-                  WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result)
+                  WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE result
+                  OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  message("${output}")
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "Package test step '${step}' failed (exit code ${result})")
+  endif()
+  # A user sees what the compiler says while the package installs: nothing.
+  if(step STREQUAL "install" AND output MATCHES "[Ww]arning")
+    message(FATAL_ERROR "Installing the package printed a warning (above)")
   endif()
 endforeach()
 
