@@ -33,8 +33,8 @@ void run_entry(const ModuleFile& module, int nlhs, const std::vector<const mxArr
                detail::CallScope& scope, CallOutcome& out) {
   try {
     std::vector<mxArray*> slots(static_cast<std::size_t>(std::max(nlhs, 1)), nullptr);
-    module.entry()(nlhs, slots.data(), static_cast<int>(args.size()),
-                   const_cast<const mxArray**>(args.data()));
+    std::vector<const mxArray*> arguments(args);  // the entry point takes a writable list
+    module.entry()(nlhs, slots.data(), static_cast<int>(arguments.size()), arguments.data());
     out.results = take_results(scope, slots);
     out.ok = true;
   } catch (const HostError& e) {

@@ -13,7 +13,7 @@
 
 namespace standin {
 namespace detail {
-void ones(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]);  // host/ones.cpp
+void ones(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[]);  // host/ones.cpp
 }  // namespace detail
 
 namespace {
@@ -56,7 +56,7 @@ HostFunction register_host_function(const std::string& name, HostFunction fn) {
 }
 
 void call_host_function(const std::string& name, int nlhs, mxArray* plhs[], int nrhs,
-                        mxArray* prhs[]) {
+                        const mxArray* const prhs[]) {
   find_function(name)(nlhs, plhs, nrhs, prhs);
 }
 

@@ -63,7 +63,7 @@ std::vector<mwSize> sizes_in(const mxArray* a, const std::string& where) {
   return sizes;
 }
 
-std::vector<mwSize> requested_dims(int count, mxArray* prhs[]) {
+std::vector<mwSize> requested_dims(int count, const mxArray* const prhs[]) {
   if (count == 0) return {1, 1};
   if (count == 1) {
     if (mxGetNumberOfDimensions_730(prhs[0]) != 2 || mxGetM(prhs[0]) > 1) {
@@ -103,7 +103,7 @@ void fill_ones(mxArray* a) {
 
 }  // namespace
 
-void ones(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]) {
+void ones(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[]) {
   int size_count = nrhs;
   mxClassID class_id = mxDOUBLE_CLASS;
   if (nrhs > 0 && mxGetClassID(prhs[nrhs - 1]) == mxCHAR_CLASS) {

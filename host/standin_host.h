@@ -80,14 +80,14 @@ TINTORA_HOST_API void set_allocation_limit(std::size_t bytes);
 
 // ---- Host functions reached by mexCallMATLABWithObject ----------------------
 
-using HostFunction = std::function<void(int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[])>;
+using HostFunction = std::function<void(int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[])>;
 // Adds or replaces a function in the host's table (thread-safe) and returns
 // the one it replaces (empty if none), so that a test can put it back. The
 // table starts with "ones" (host/ones.cpp).
 TINTORA_HOST_API HostFunction register_host_function(const std::string& name, HostFunction fn);
 // Calls a host function directly, as a user at the host's prompt would.
 TINTORA_HOST_API void call_host_function(const std::string& name, int nlhs, mxArray* plhs[],
-                                         int nrhs, mxArray* prhs[]);
+                                         int nrhs, const mxArray* const prhs[]);
 
 // ---- Module files -------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 
 // y = W*x for symmetric W of order n given by its lower half (diagonal and
 // below). Reads x[0..n), overwrites y[0..n); y must not overlap x. Every

@@ -6,12 +6,10 @@ SparseView view_of(const Csc& a) {
   SparseView v{};
   v.rows = static_cast<std::int64_t>(a.m);
   v.cols = static_cast<std::int64_t>(a.n);
-  // SparseView carries writable pointers for the kernels' outputs; inputs are
-  // only read through it.
-  v.values = const_cast<double*>(a.re.data());
-  v.imag = a.im.empty() ? nullptr : const_cast<double*>(a.im.data());
-  v.row_indices = const_cast<std::uint64_t*>(a.ir.data());
-  v.col_pointers = const_cast<std::uint64_t*>(a.jc.data());
+  v.values = a.re.data();
+  v.imag = a.im.empty() ? nullptr : a.im.data();
+  v.row_indices = a.ir.data();
+  v.col_pointers = a.jc.data();
   return v;
 }
 

@@ -7,14 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 #include "host/standin_host.h"
 #include "testkit/sparse.h"
 
 namespace testkit {
 
-// A view of `a` for the kernels and the references (rows, columns, values,
-// imaginary parts when complex). Nothing may write through it.
+// A read-only view of `a` for the kernels and the references (rows, columns,
+// values, imaginary parts when complex).
 SparseView view_of(const Csc& a);
 
 // A sparse double host array; `extra_room` adds spare room past the stored

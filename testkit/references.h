@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 #include "testkit/sparse.h"
 
 namespace testkit {

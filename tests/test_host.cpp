@@ -181,7 +181,7 @@ TEST(StandinHost, NestedCallDestroysAnArrayOfTheOuterCall) {
     bool nested_running = false;
     mxArray* made_outside = nullptr;
     standin::CallOutcome nested;
-    const standin::HostFunction ones = standin::register_host_function("ones", [&](int, mxArray* plhs[], int, mxArray*[]) {
+    const standin::HostFunction ones = standin::register_host_function("ones", [&](int, mxArray* plhs[], int, const mxArray* const[]) {
       if (nested_running) {
         mxDestroyArray(made_outside);
         throw 42;

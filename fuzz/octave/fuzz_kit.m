@@ -1,14 +1,10 @@
-function kit = fuzz_kit (stored_zeros)
+function kit = fuzz_kit ()
 % FUZZ_KIT  The random draws and array makers the Octave fuzzer and every
 % module's part of it share, and the helpers for judging and describing an
 % outcome, as a struct of function handles.
 %
 %   KIT = FUZZ_KIT () gives the handles; every draw comes from rand, so a
 %   call seeded with rand ("state", ...) makes the same values again.
-%   KIT = FUZZ_KIT (STORED_ZEROS) also sets how sparse_matrix gets a matrix
-%   that stores zeros, which Octave drops from every matrix it builds:
-%   STORED_ZEROS (S, d) returns S with the rows where d is 0 kept as stored
-%   zeros (a module part offers it), or [] for none.
 %
 %   Draws:   rint (n) is 0..n-1; one_in (n); any_double (count);
 %            small_size (typical_max); huge_size (); requested_results ();
@@ -20,9 +16,6 @@ function kit = fuzz_kit (stored_zeros)
 %   Judging: fail_with (want, id, message); same_bits (a, b);
 %            describe (a); error_text (id, message); outcome_text (got).
 
-  if (nargin > 0)
-    stored_zero_maker (stored_zeros);
-  endif
   kit = struct ("rint", @rint, "one_in", @one_in, "any_double", @any_double, ...
                  "small_size", @small_size, "huge_size", @huge_size, ...
                  "requested_results", @requested_results, "any_class", @any_class, ...
@@ -30,15 +23,6 @@ function kit = fuzz_kit (stored_zeros)
                  "dense_vector", @dense_vector, "sparse_matrix", @sparse_matrix, ...
                  "any_array", @any_array, "fail_with", @fail_with, "same_bits", @same_bits, ...
                  "describe", @describe, "error_text", @error_text, "outcome_text", @outcome_text);
-endfunction
-
-% The maker of stored zeros, kept between calls of the kit.
-function maker = stored_zero_maker (new_maker)
-  persistent current = [];
-  if (nargin > 0)
-    current = new_maker;
-  endif
-  maker = current;
 endfunction
 
 %% ---- Random draws ------------------------------------------------------------
@@ -218,19 +202,44 @@ function v = nonzero (v)
   v(zero) = 0.5;
 endfunction
 
-% Octave keeps stored zeros only in what a module returns; the maker a
-% module part offers turns the rows where d is 0 into stored zeros.
+% S with the rows where d is 0 scaled by it: the entries there become
+% stored zeros (or NaN, from an infinity or NaN), which Octave drops from
+% every matrix it builds but keeps in one it reads from a file.
 function S = with_stored_zeros (S)
   if (rows (S) > 0 && rows (S) <= 2^14)
     d = double (rand (rows (S), 1) < 0.7);
-    maker = stored_zero_maker ();
-    if (! isempty (maker))
-      try
-        S = maker (S, d);
-      catch
-      end_try_catch
-    endif
+    [i, j, v] = find (S);
+    try
+      S = sparse_as_stored (i(:), j(:), v(:) .* d(i(:)), rows (S), columns (S));
+    catch
+    end_try_catch
   endif
+endfunction
+
+% The m-by-n sparse matrix that stores exactly the entries (i, j, v) given in
+% column order, zeros included, read back from Octave's text format, which
+% lists a sparse matrix's stored entries as they are. The digits give every
+% value's bits back, apart from NaN payloads.
+function S = sparse_as_stored (i, j, v, m, n)
+  file = [tempname() ".txt"];
+  unwind_protect
+    fid = fopen (file, "w");
+    if (iscomplex (v))
+      fprintf (fid, "# name: S\n# type: sparse complex matrix\n");
+      entries = sprintf ("%d %d (%.17g,%.17g)\n", [i j real(v) imag(v)].');
+    else
+      fprintf (fid, "# name: S\n# type: sparse matrix\n");
+      entries = sprintf ("%d %d %.17g\n", [i j v].');
+    endif
+    fprintf (fid, "# nnz: %d\n# rows: %d\n# columns: %d\n%s", numel (v), m, n, entries);
+    fclose (fid);
+    loaded = load ("-text", file);
+    S = loaded.S;
+  unwind_protect_cleanup
+    if (exist (file, "file"))
+      delete (file);
+    endif
+  end_unwind_protect
 endfunction
 
 function S = any_sparse ()

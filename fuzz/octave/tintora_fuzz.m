@@ -27,7 +27,6 @@ function summary = tintora_fuzz (calls, seed, varargin)
 %   and optionally
 %     affordable (KIT, ARGS, NOUT)     ARGS made small enough to run, after
 %                                      the changes to the call
-%     stored_zeros (S, D)              S with stored zeros (see fuzz_kit)
 %
 %   Each call must either return what the reference gives, or raise the
 %   error the help file documents for the first argument that breaks its
@@ -151,22 +150,17 @@ function summary = tintora_fuzz (calls, seed, varargin)
   endif
 endfunction
 
-% Each module's part of the fuzzer, found by its name, and the kit, which
-% makes stored zeros with the first part that offers them.
+% Each module's part of the fuzzer, found by its name, and the kit.
 function [parts, kit] = load_parts (modules)
   parts = cell (size (modules));
-  stored_zeros = [];
   for m = 1:numel (modules)
     name = ["fuzz_" modules{m}];
     if (! any (exist (name) == [2 3 5 103]))
       error ("tintora_fuzz: %s.m, the module's part of the fuzzer, is not on the path", name);
     endif
     parts{m} = feval (name);
-    if (isempty (stored_zeros) && isfield (parts{m}, "stored_zeros"))
-      stored_zeros = parts{m}.stored_zeros;
-    endif
   endfor
-  kit = fuzz_kit (stored_zeros);
+  kit = fuzz_kit ();
 endfunction
 
 %% ---- Making the call ---------------------------------------------------------------

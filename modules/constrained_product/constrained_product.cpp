@@ -8,7 +8,7 @@
 #include "frame/argument_checks.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/view_sparse.h"
+#include "frame/host_array_views.h"
 #include "kernels/sparse_kernels.h"
 #include "modules/constrained_product/constraint_projection.h"
 

@@ -3,7 +3,7 @@
 #ifndef TINTORA_MODULES_CONSTRAINED_PRODUCT_CONSTRAINT_PROJECTION_H
 #define TINTORA_MODULES_CONSTRAINED_PRODUCT_CONSTRAINT_PROJECTION_H
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 
 // out = P*in with P = I - B*(R'R)^-1*B', for B n-by-k (n = B.rows, k =
 // B.cols) and R upper triangular of order R.rows == k with R'R = B'B.

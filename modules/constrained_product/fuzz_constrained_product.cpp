@@ -3,13 +3,13 @@
 // k-by-k R with its diagonal; now and then R has one row and column too many
 // or too few (kB != kR) or x is short. A success must give, bit for bit,
 // what the plain loops give for the same stored entries: projection, product
-// from the lower half (whatever W stores, as for halfstored_product), and
-// projection again, a zero or NaN on R's diagonal included.
+// from the lower half (whatever W stores: an entry above the diagonal acts
+// twice), and projection again, a zero or NaN on R's diagonal included.
 #include <algorithm>
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "modules/halfstored_product/fuzz_product_rule.h"
+#include "fuzz/product_rule.h"
 #include "testkit/host_arrays.h"
 #include "testkit/references.h"
 

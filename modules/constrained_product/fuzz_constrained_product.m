@@ -2,14 +2,15 @@ function part = fuzz_constrained_product ()
 % FUZZ_CONSTRAINED_PRODUCT  constrained_product's part of the Octave fuzzer
 % (tintora_fuzz): a nearly valid call is an n-element x, a lower-half n-by-n
 % W, an n-by-k B and an upper k-by-k R; the errors come in the order the
-% help file documents (x and W first, as for halfstored_product, whose part
-% gives those rules and the product in order); a result must be Octave's own
-% P*A*P*x to rounding, and bit for bit the documented order of operations.
+% help file documents (x and W first, by the products' shared rules,
+% fuzz_product_rules, which also give the product in order); a result must
+% be Octave's own P*A*P*x to rounding, and bit for bit the documented order
+% of operations.
 
-  hs = fuzz_halfstored_product ();
+  rules = fuzz_product_rules ();
   part = struct ("build", @build, ...
-                 "predict", @(kit, args, nout) predict (kit, hs, args, nout), ...
-                 "judge", @(kit, args, nout, got) judge (kit, hs, args, got), ...
+                 "predict", @(kit, args, nout) predict (kit, rules, args, nout), ...
+                 "judge", @(kit, args, nout, got) judge (kit, rules, args, got), ...
                  "fixed_call", @fixed_call);
 endfunction
 
@@ -55,17 +56,17 @@ function args = constrained_call (kit)
           kit.sparse_matrix(n, k, b_pattern, false, false), kit.sparse_matrix(k_r, k_r, r_pattern, false, false)};
 endfunction
 
-function want = predict (kit, hs, args, nout)
-  want = hs.predict_products (kit, "constrained_product", args, nout, 4);
+function want = predict (kit, rules, args, nout)
+  want = rules.predict_products (kit, "constrained_product", args, nout, 4);
   if (! strcmp (want.kind, "ok"))
     return;
   endif
   id = "Tintora:constrained_product:";
-  if (! hs.sparse_real_double (args{3}))
+  if (! rules.sparse_real_double (args{3}))
     want = kit.fail_with (want, [id "invalidB"], "");
   elseif (rows (args{3}) != rows (args{2}))
     want = kit.fail_with (want, [id "sizeMismatchB"], "");
-  elseif (! hs.sparse_real_double (args{4}))
+  elseif (! rules.sparse_real_double (args{4}))
     want = kit.fail_with (want, [id "invalidR"], "");
   elseif (any (size (args{4}) != columns (args{3})))
     want = kit.fail_with (want, [id "sizeMismatchR"], "");
@@ -88,13 +89,13 @@ function t = ends_on_diagonals (R)
 endfunction
 
 
-function problem = judge (kit, hs, args, got)
+function problem = judge (kit, rules, args, got)
   y = got.results{1};
   [x, W, B, R] = args{1:4};
   n = rows (W);
   x = @() reshape (x(1:n), n, 1);
-  exact = @() projection_in_order (B, R, hs.symmetric_product_in_order (n, W, projection_in_order (B, R, x ())));
-  problem = hs.judge_product (kit, y, n, @() against_projected_product (hs, x (), W, B, R, y), exact);
+  exact = @() projection_in_order (B, R, rules.symmetric_product_in_order (n, W, projection_in_order (B, R, x ())));
+  problem = rules.judge_product (kit, y, n, @() against_projected_product (rules, x (), W, B, R, y), exact);
 endfunction
 
 function problem = fixed_call (kit)
@@ -108,7 +109,7 @@ endfunction
 % P*A*P*x with P = I - B*inv(R'*R)*B' by Octave's own sparse products and
 % triangular solves; the tolerance grows with the sizes of the terms and
 % with R's condition (each projection solves twice with it).
-function problem = against_projected_product (hs, x, W, B, R, y)
+function problem = against_projected_product (rules, x, W, B, R, y)
   problem = "";
   % Octave's sparse solves skip zero terms, so an Inf or NaN does not
   % spread as it does in the documented order: such calls are left to
@@ -117,7 +118,7 @@ function problem = against_projected_product (hs, x, W, B, R, y)
          && all (isfinite (nonzeros (R)))))
     return;
   endif
-  A = hs.mirrored (W);
+  A = rules.mirrored (W);
   project = @(v) v - B * (R \ (R.' \ (B.' * v)));
   reference = full (project (A * project (x)));
   Rinv = inv (full (R));
@@ -169,6 +170,3 @@ function out = projection_in_order (B, R, in)
     out(br(idx)) = out(br(idx)) - w(j) * bv(idx);
   endfor
 endfunction
-
-% T has S's structure, each entry (S(r,j)*d1(r))*d2(j) with the real parts
-% of the factors. Octave turns a complex result whose imaginary parts are

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_target.h"
-#include "modules/halfstored_product/fuzz_product_rule.h"
+#include "fuzz/product_rule.h"
 #include "testkit/host_arrays.h"
 #include "testkit/references.h"
 

@@ -4,18 +4,13 @@ function part = fuzz_halfstored_product ()
 % W holding its lower half with the diagonal; the errors come in the order
 % the help file documents; a result must be Octave's own product with the
 % symmetric matrix W stands for, to rounding, and bit for bit the documented
-% order of operations.
-%
-%   Besides its part (build, predict, judge, fixed_call), PART offers the
-%   products' shared rules to constrained_product's part: predict_products,
-%   judge_product, mirrored, symmetric_product_in_order and
-%   sparse_real_double.
+% order of operations (the products' shared rules, fuzz_product_rules).
 
-  part = struct ("build", @build, "predict", @predict, "judge", @judge, ...
-                 "fixed_call", @fixed_call, "predict_products", @predict_products, ...
-                 "judge_product", @judge_product, "mirrored", @mirrored, ...
-                 "symmetric_product_in_order", @symmetric_product_in_order, ...
-                 "sparse_real_double", @sparse_real_double);
+  rules = fuzz_product_rules ();
+  part = struct ("build", @build, ...
+                 "predict", @(kit, args, nout) predict (kit, rules, args, nout), ...
+                 "judge", @(kit, args, nout, got) judge (kit, rules, args, got), ...
+                 "fixed_call", @fixed_call);
 endfunction
 
 function [args, nout] = build (kit)
@@ -26,17 +21,17 @@ function [args, nout] = build (kit)
   args = {kit.dense_vector(n, kit.one_in (4)), kit.sparse_matrix(n, n, pattern, false, false)};
 endfunction
 
-function want = predict (kit, args, nout)
-  want = predict_products (kit, "halfstored_product", args, nout, 2);
+function want = predict (kit, rules, args, nout)
+  want = rules.predict_products (kit, "halfstored_product", args, nout, 2);
 endfunction
 
-function problem = judge (kit, args, nout, got)
+function problem = judge (kit, rules, args, got)
   y = got.results{1};
   [x, W] = args{1:2};
   n = rows (W);
   x = @() reshape (x(1:n), n, 1);
-  problem = judge_product (kit, y, n, @() against_dense_product (W, x (), y), ...
-                           @() symmetric_product_in_order (n, W, x ()));
+  problem = rules.judge_product (kit, y, n, @() against_dense_product (rules, W, x (), y), ...
+                                 @() rules.symmetric_product_in_order (n, W, x ()));
 endfunction
 
 function problem = fixed_call (kit)
@@ -46,62 +41,15 @@ function problem = fixed_call (kit)
   endif
 endfunction
 
-function t = dense_real_double (a)
-  t = isa (a, "double") && ! issparse (a) && ! iscomplex (a);
-endfunction
-
-function t = sparse_real_double (a)
-  t = isa (a, "double") && issparse (a) && ! iscomplex (a);
-endfunction
-
-% The errors of x and W, which both products check first, in this order;
-% want.kind stays "ok" when x and W are right.
-function want = predict_products (kit, fn, args, nout, needed)
-  want = struct ("kind", "ok", "id", "", "message", "");
-  id = ["Tintora:" fn ":"];
-  if (numel (args) < needed)
-    want = kit.fail_with (want, [id "wrongNumInputs"], "");
-  elseif (nout > 1)
-    want = kit.fail_with (want, [id "wrongNumOutputs"], "");
-  elseif (! dense_real_double (args{1}))
-    want = kit.fail_with (want, [id "invalidX"], "");
-  elseif (! sparse_real_double (args{2}))
-    want = kit.fail_with (want, [id "invalidW"], "");
-  elseif (rows (args{2}) != columns (args{2}))
-    want = kit.fail_with (want, [id "nonSquareW"], "");
-  elseif (numel (args{1}) < rows (args{2}))
-    want = kit.fail_with (want, [id "shortX"], "");
-  endif
-endfunction
-
-% What is wrong with a product's y: not a real dense n-by-1 double, beyond
-% rounding of Octave's own expression (against ()), or not the bits of the
-% documented order of operations (exact ()); "" when nothing is. The
-% references are computed only once y has the shape they need.
-function problem = judge_product (kit, y, n, against, exact)
-  if (! (isa (y, "double") && ! issparse (y) && isreal (y) && isequal (size (y), [n 1])))
-    problem = sprintf ("y is %s, not a real dense %d-by-1 double", kit.describe (y), n);
-    return;
-  endif
-  problem = against ();
-  if (isempty (problem))
-    expected = exact ();
-    if (! kit.same_bits (y, expected))
-      problem = sprintf ("y differs in its bits from the documented order of operations (max |diff| %g)", ...
-                         max (abs (y - expected)));
-    endif
-  endif
-endfunction
-
 % The symmetric matrix the lower half stands for (entries above the
 % diagonal count for both halves too), times x, to rounding.
-function problem = against_dense_product (W, x, y)
+function problem = against_dense_product (rules, W, x, y)
   problem = "";
-  A = mirrored (W);
+  A = rules.mirrored (W);
   reference = full (A * x);
   % From every stored entry on its own: an entry and its mirror image both
   % stored sum into one entry of A, which may cancel.
-  magnitude = mirrored (abs (W));
+  magnitude = rules.mirrored (abs (W));
   bound = full (magnitude * abs (x));
   terms = full (sum (magnitude != 0, 2)) + 1;
   tol = 2 * terms * eps .* bound + 2 * terms * realmin;
@@ -116,39 +64,3 @@ function problem = against_dense_product (W, x, y)
                        find (bad, 1), y(find (bad, 1)), reference(find (bad, 1)));
   endif
 endfunction
-
-% The symmetric matrix W stands for: every entry off the diagonal, above or
-% below it, counts for itself and its mirror image; the diagonal once.
-function A = mirrored (W)
-  [r, c, v] = find (W);
-  r = r(:); c = c(:); v = v(:);
-  d = r == c;
-  A = sparse ([r(! d); c(! d); r(d)], [c(! d); r(! d); c(d)], [v(! d); v(! d); v(d)], ...
-              rows (W), columns (W));
-endfunction
-
-% y = W*x for W by its lower half, in the documented order: per column an
-% accumulator from y(i), the diagonal first, then every other entry
-% scattered into y(r) and gathered into the accumulator in storage order.
-function y = symmetric_product_in_order (n, W, x)
-  [r, c, v] = find (W);
-  r = r(:); c = c(:); v = v(:);
-  y = zeros (n, 1);
-  for i = 1:n
-    idx = find (c == i);
-    acc = y(i);
-    if (! isempty (idx) && r(idx(1)) == i)
-      acc = acc + x(i) * v(idx(1));
-      idx = idx(2:end);
-    endif
-    if (! isempty (idx))
-      rr = r(idx);
-      vv = v(idx);
-      y(rr) = y(rr) + x(i) * vv;
-      s = cumsum ([acc; x(rr) .* vv]);
-      acc = s(end);
-    endif
-    y(i) = acc;
-  endfor
-endfunction
-

@@ -4,13 +4,8 @@ function part = fuzz_rowcol_rescale ()
 % and factors that are empty or of length m and n; the errors come in the
 % order the help file documents, plain messages included; a result must
 % keep S's structure with every entry scaled as (S(r,j)*d1(r))*d2(j).
-%
-%   Its stored_zeros handle gives the fuzz kit matrices with stored zeros,
-%   which only a module's result has in Octave: a factor of zero keeps
-%   every entry of its row.
 
-  part = struct ("build", @build, "predict", @predict, "judge", @judge, ...
-                 "fixed_call", @fixed_call, "stored_zeros", @(S, d) rowcol_rescale (S, d, []));
+  part = struct ("build", @build, "predict", @predict, "judge", @judge, "fixed_call", @fixed_call);
 endfunction
 
 function [args, nout] = build (kit)
@@ -118,8 +113,6 @@ function problem = judge (kit, args, nout, got)
     endif
   endif
 endfunction
-
-% The colour table in bytes, FLOOR(255*v + 0.5) clamped, looked up with the
 
 function problem = fixed_call (kit)
   problem = "";

@@ -75,7 +75,7 @@ void scale_stretch_complex(std::int64_t begin, std::int64_t end, double f,
 }
 
 template <bool kRows, bool kColumns, bool kComplex>
-void scale_stretch_of(const SparseView& s, const double* d1, const SparseView& t,
+void scale_stretch_of(const SparseView& s, const double* d1, const SparseResult& t,
                       std::int64_t begin, std::int64_t end, double f) {
   if constexpr (kComplex) {
     scale_stretch_complex<kRows, kColumns>(begin, end, f, s.row_indices, d1, s.values, s.imag,
@@ -88,7 +88,7 @@ void scale_stretch_of(const SparseView& s, const double* d1, const SparseView& t
 // The whole matrix: structure copied, entries scaled stretch by stretch (a
 // column each, or all of them at once when no column factor applies).
 template <bool kRows, bool kColumns, bool kComplex>
-void scale_all(const SparseView& s, const double* d1, const double* d2, const SparseView& t) {
+void scale_all(const SparseView& s, const double* d1, const double* d2, const SparseResult& t) {
   const std::int64_t n = s.cols;
   const Index* jc = s.col_pointers;
   const auto count = static_cast<std::int64_t>(jc[n]);
@@ -107,7 +107,7 @@ void scale_all(const SparseView& s, const double* d1, const double* d2, const Sp
 }  // namespace
 
 void rescale_entries(const SparseView& source, const double* row_factors,
-                     const double* column_factors, const SparseView& target) {
+                     const double* column_factors, const SparseResult& target) {
   const auto count = static_cast<std::int64_t>(source.col_pointers[source.cols]);
   if (count >= kStreamingThreshold &&
       rescale_streaming::rescale_entries_streaming(source, row_factors, column_factors, target)) {

@@ -3,7 +3,7 @@
 #ifndef TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H
 #define TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 
 // target = diag(row_factors) * source * diag(column_factors), entry for entry:
 // target's structure is source's (column pointers and the row indices of the
@@ -14,6 +14,6 @@
 // count are not written. target must have source's cols and room for its
 // stored entries, and imaginary storage exactly when source has it.
 void rescale_entries(const SparseView& source, const double* row_factors,
-                     const double* column_factors, const SparseView& target);
+                     const double* column_factors, const SparseResult& target);
 
 #endif  // TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_ENTRIES_H

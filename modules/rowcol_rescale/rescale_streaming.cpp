@@ -208,7 +208,7 @@ std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(
 
 // Streaming stores write 16 aligned bytes: every target array written by
 // entries must sit at the same offset from a 16-byte boundary, 8-byte aligned.
-bool streamable(const SparseView& target) {
+bool streamable(const SparseResult& target) {
   const std::uintptr_t offset = address(target.values) & 15;
   if ((offset & 7) != 0 || (address(target.row_indices) & 15) != offset) return false;
   return target.imag == nullptr || (address(target.imag) & 15) == offset;
@@ -219,7 +219,7 @@ bool streamable(const SparseView& target) {
 #endif  // TINTORA_RESCALE_STREAMING
 
 bool rescale_entries_streaming(const SparseView& source, const double* row_factors,
-                               const double* column_factors, const SparseView& target) {
+                               const double* column_factors, const SparseResult& target) {
 #if TINTORA_RESCALE_STREAMING
   // Without factors the result is a plain copy, and memcpy already streams.
   if ((!row_factors && !column_factors) || !streamable(target)) return false;

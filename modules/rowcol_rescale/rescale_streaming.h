@@ -5,7 +5,7 @@
 #ifndef TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_STREAMING_H
 #define TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_STREAMING_H
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 
 namespace rescale_streaming {
 
@@ -16,7 +16,7 @@ namespace rescale_streaming {
 // a machine without them, or target arrays that are not 8-byte aligned at one
 // and the same offset from a 16-byte boundary.
 bool rescale_entries_streaming(const SparseView& source, const double* row_factors,
-                               const double* column_factors, const SparseView& target);
+                               const double* column_factors, const SparseResult& target);
 
 }  // namespace rescale_streaming
 

@@ -7,7 +7,7 @@
 
 #include "frame/errors.h"
 #include "frame/host_api.h"
-#include "frame/view_sparse.h"
+#include "frame/host_array_views.h"
 #include "modules/rowcol_rescale/rescale_entries.h"
 
 namespace {
@@ -84,6 +84,5 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   if (scaled == nullptr) raise_plain_error("Not enough space for the output matrix.");
   plhs[kScaled] = scaled;
 
-  rescale_entries(source, row_factors, column_factors,
-                  view_sparse(scaled));
+  rescale_entries(source, row_factors, column_factors, view_sparse_result(scaled));
 }

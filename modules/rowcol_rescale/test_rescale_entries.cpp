@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/sparse_view.h"
+#include "frame/sparse_records.h"
 #include "modules/rowcol_rescale/rescale_entries.h"
 #include "modules/rowcol_rescale/rescale_streaming.h"
 #include "testkit/host_arrays.h"
@@ -75,7 +75,7 @@ Input random_input(const std::vector<int>& lengths, std::size_t m, bool complex,
 struct Target {
   std::vector<double> re_store, im_store;
   std::vector<Index> ir_store, jc_store;
-  SparseView view{};
+  SparseResult view{};
 };
 
 template <typename T>

@@ -48,8 +48,7 @@ void check(const Call& call, const standin::CallOutcome& out) {
   std::vector<const mxArray*> given = call.pointers();
   mxArray* expected = nullptr;
   try {
-    standin::call_host_function("ones", 1, &expected, static_cast<int>(given.size()),
-                                const_cast<mxArray**>(given.data()));
+    standin::call_host_function("ones", 1, &expected, static_cast<int>(given.size()), given.data());
   } catch (const standin::HostError&) {
     fail("succeeded where \"ones\" itself fails", call, out);
   }

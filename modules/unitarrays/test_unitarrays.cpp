@@ -260,7 +260,7 @@ TEST(Unitarrays, ErrorFromOnesEndsTheCallWithItsIdentifier) {
 TEST(Unitarrays, LateErrorReleasesEarlierResults) {
   int calls = 0;
   standin::HostFunction real;
-  real = standin::register_host_function("ones", [&](int nlhs, mxArray* plhs[], int nrhs, mxArray* prhs[]) {
+  real = standin::register_host_function("ones", [&](int nlhs, mxArray* plhs[], int nrhs, const mxArray* const prhs[]) {
     if (++calls == 3) standin::raise("Tintora:ones:injected", "third call fails");
     real(nlhs, plhs, nrhs, prhs);
   });

@@ -1,10 +1,10 @@
-// The rule both products (halfstored_product, constrained_product) share
-// for a success, used by both fuzz targets: the call had `argument_count`
-// arguments and asked for at most one result, x (argument 1) is a dense real
-// double array of at least n elements, W (argument 2) a sparse real double
-// n-by-n matrix, and y a dense real double n-by-1 array.
-#ifndef TINTORA_MODULES_HALFSTORED_PRODUCT_FUZZ_PRODUCT_RULE_H
-#define TINTORA_MODULES_HALFSTORED_PRODUCT_FUZZ_PRODUCT_RULE_H
+// The rule a product y = f(x, W, ...) follows for a success, shared by the
+// fuzz targets of the modules that compute one: the call had
+// `argument_count` arguments and asked for at most one result, x (argument 1)
+// is a dense real double array of at least n elements, W (argument 2) a
+// sparse real double n-by-n matrix, and y a dense real double n-by-1 array.
+#ifndef TINTORA_FUZZ_PRODUCT_RULE_H
+#define TINTORA_FUZZ_PRODUCT_RULE_H
 
 #include <cstddef>
 #include <vector>
@@ -34,4 +34,4 @@ inline void check_product_result(const Call& call, const standin::CallOutcome& o
 
 }  // namespace fuzzargs
 
-#endif  // TINTORA_MODULES_HALFSTORED_PRODUCT_FUZZ_PRODUCT_RULE_H
+#endif  // TINTORA_FUZZ_PRODUCT_RULE_H

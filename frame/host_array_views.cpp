@@ -1,0 +1,31 @@
+#include "frame/host_array_views.h"
+
+#include <type_traits>
+
+static_assert(std::is_same_v<mwIndex, std::uint64_t>,
+              "the host's 64-bit index arrays are viewed in place as uint64_t");
+
+namespace {
+
+// The imaginary part is asked for only when there is one: for a real array
+// the answer is null anyway, and the request alone may cost a copy where the
+// host made the array itself (Octave, see octave/octave_adapter.cpp).
+template <typename Record>
+Record fields_of(const mxArray* array) {
+  Record record{};
+  record.rows = static_cast<std::int64_t>(mxGetM(array));
+  record.cols = static_cast<std::int64_t>(mxGetN(array));
+  record.values = mxGetPr(array);
+  record.imag = mxIsComplex(array) ? mxGetPi(array) : nullptr;
+  record.row_indices = mxGetIr_730(array);
+  record.col_pointers = mxGetJc_730(array);
+  return record;
+}
+
+}  // namespace
+
+SparseView view_sparse(const mxArray* array) { return fields_of<SparseView>(array); }
+
+// The host's accessors hand out writable pointers for any array; only a
+// result the module created is written through them.
+SparseResult view_sparse_result(mxArray* array) { return fields_of<SparseResult>(array); }
