@@ -162,7 +162,13 @@ function(tintora_module_link_options target)
     "-Wl,--version-script=${export_map}" -Wl,--as-needed ${no_undefined})
 endfunction()
 
-# Test <test>: scripts/check_module_files.sh on the module files given after
+# The module-file check reads ELF and PE tables with pyelftools and pefile,
+# which Debian packages for its own Python (python3-pyelftools,
+# python3-pefile); a python3 earlier on the PATH may lack them.
+set(TINTORA_CHECK_PYTHON /usr/bin/python3 CACHE FILEPATH
+    "Python with pyelftools and pefile, for the module-file checks")
+
+# Test <test>: scripts/check_module_files.py on the module files given after
 # FILES (ELF or PE): exactly the two entry functions exported, and nothing
 # imported that a host does not provide (NO_RUN_PATH: and no run path). A
 # sanitized build's modules, and those given EXPORTS_ONLY, are checked for
@@ -175,8 +181,8 @@ function(tintora_add_module_file_check test)
   elseif(arg_NO_RUN_PATH)
     list(APPEND options --no-run-path)
   endif()
-  add_test(NAME ${test} COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/check_module_files.sh" ${options}
-           "${CMAKE_OBJDUMP}" "${PROJECT_SOURCE_DIR}/matlab/api" ${arg_FILES})
+  add_test(NAME ${test} COMMAND "${TINTORA_CHECK_PYTHON}" "${PROJECT_SOURCE_DIR}/scripts/check_module_files.py"
+           ${options} "${PROJECT_SOURCE_DIR}/matlab/api" ${arg_FILES})
 endfunction()
 
 # A module folder holds the module's code and everything else that knows its

@@ -2,7 +2,7 @@
 # for: each defines exactly the names (and symbol versions) of MATLAB's export
 # list, so linking the modules against it proves what MATLAB offers, and has
 # no SONAME and needs no library, as MATLAB's. (The module files themselves
-# are checked by scripts/check_module_files.sh.)
+# are checked by scripts/check_module_files.py.)
 #
 # cmake -DLIBRARIES=libmx.so,libmex.so -DMX_EXPORTS=... -DMEX_EXPORTS=...
 #       -DNM=nm -DOBJDUMP=objdump -P check_standin_libraries.cmake

@@ -1,6 +1,6 @@
 // Every module file as a host sees it: its version report and the host
 // libraries it needs. (Its exports and imports are checked by
-// scripts/check_module_files.sh, the test module_files.)
+// scripts/check_module_files.py, the test module_files.)
 #include <dlfcn.h>
 
 #include <cstdio>

@@ -7,9 +7,8 @@
 - the MATLAB bundle holds exactly the folder tintora/ with each module's
   .mexa64, .mexw64 and help file, Contents.m (second line
   "% Version <version> <dd-Mmm-yyyy>"), LICENSE and README.txt;
-- each .mexa64 needs only libmx.so, libmex.so, libc and libm, has no run path
-  and no symbol version above GLIBC_2.17; each .mexw64 passes the Windows
-  module check (exports, imports);
+- each .mexa64 and .mexw64 passes the module-file check (exports, imports),
+  and each .mexa64 has no run path and no symbol version above GLIBC_2.17;
 - the module suites run against the unpacked files: the MATLAB flavour's
   (the tests ctest labels matlab, without the large ones) in this process's
   stand-in host, and the Windows suites under Wine from WINDOWS_BUILD.
@@ -27,8 +26,6 @@ import tarfile
 import tempfile
 import time
 import zipfile
-
-GLIBC_MAX = (2, 17)
 
 failures = []
 
@@ -97,20 +94,14 @@ def check_version_shown(source, release, version, bundle_date):
         fail(f"CHANGELOG.md's newest section is {sections[:1]}, not {version}")
 
 
-def check_glibc_versions(path):
-    """No symbol version above GLIBC_2.17 (what the files need besides is the
-    shared module-file check's business)."""
-    versions = set(re.findall(r"\bGLIBC_(\d+)\.(\d+)(?:\.\d+)?\b", run(["objdump", "-T", path])))
-    too_new = sorted(f"GLIBC_{a}.{b}" for a, b in versions if (int(a), int(b)) > GLIBC_MAX)
-    if too_new:
-        fail(f"{os.path.basename(path)} needs {too_new}, above GLIBC_2.17")
-
-
-def check_module_files(source, objdump, files, label):
+def check_module_files(source, build, files, label):
     """The shared check: exactly the two exports, only what a host provides,
-    no run path."""
-    result = subprocess.run(["bash", os.path.join(source, "scripts/check_module_files.sh"), "--no-run-path",
-                             objdump, os.path.join(source, "matlab/api"), *files], capture_output=True, text=True)
+    no run path, no symbol version above GLIBC_2.17; run by the Python the
+    build names for it (TINTORA_CHECK_PYTHON)."""
+    result = subprocess.run([cache_value(build, "TINTORA_CHECK_PYTHON"),
+                             os.path.join(source, "scripts/check_module_files.py"), "--no-run-path",
+                             "--glibc-max", "2.17", os.path.join(source, "matlab/api"), *files],
+                            capture_output=True, text=True)
     print(result.stdout.strip())
     if result.returncode != 0:
         fail(f"{label} module files: " + result.stderr)
@@ -167,12 +158,8 @@ def main(source, build, windows_build):
         check_version_shown(source, release, version, bundle_date)
     folder = os.path.join(scratch, "tintora")
 
-    linux_files = [os.path.join(folder, m + ".mexa64") for m in modules]
-    check_module_files(source, "objdump", linux_files, "Linux")
-    for path in linux_files:
-        check_glibc_versions(path)
-    check_module_files(source, shutil.which("x86_64-w64-mingw32-objdump"),
-                       [os.path.join(folder, m + ".mexw64") for m in modules], "Windows")
+    for extension, label in ((".mexa64", "Linux"), (".mexw64", "Windows")):
+        check_module_files(source, build, [os.path.join(folder, m + extension) for m in modules], label)
 
     suites = module_suites(build)
     if not suites:
