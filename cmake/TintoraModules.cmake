@@ -172,10 +172,13 @@ set(TINTORA_CHECK_PYTHON /usr/bin/python3 CACHE FILEPATH
 # FILES (ELF or PE): exactly the two entry functions exported, and nothing
 # imported that a host does not provide (NO_RUN_PATH: and no run path). A
 # sanitized build's modules, and those given EXPORTS_ONLY, are checked for
-# their exports only.
+# their exports only. ALSO_EXPORT names exports beyond the two.
 function(tintora_add_module_file_check test)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_RUN_PATH;EXPORTS_ONLY" "" "FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NO_RUN_PATH;EXPORTS_ONLY" "" "FILES;ALSO_EXPORT")
   set(options "")
+  foreach(name IN LISTS arg_ALSO_EXPORT)
+    list(APPEND options --also-export ${name})
+  endforeach()
   if(TINTORA_SANITIZE OR TINTORA_FUZZ OR arg_EXPORTS_ONLY)
     list(APPEND options --exports-only)
   elseif(arg_NO_RUN_PATH)

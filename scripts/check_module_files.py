@@ -52,12 +52,13 @@ VISIBLE_BINDINGS = {"STB_GLOBAL", "STB_WEAK", "STB_LOOS"}
 
 
 class Checker:
-    def __init__(self, api_dir, exports_only, no_run_path, glibc_max):
+    def __init__(self, api_dir, exports_only, no_run_path, glibc_max, also_export=()):
         self.mx = names_in(os.path.join(api_dir, "libmx-exports.txt"))
         self.mex = names_in(os.path.join(api_dir, "libmex-exports.txt"))
         self.exports_only = exports_only
         self.no_run_path = no_run_path
         self.glibc_max = glibc_max
+        self.exports = ENTRY_POINTS | set(also_export)
         self.failed = False
 
     def fail(self, text):
@@ -65,9 +66,9 @@ class Checker:
         self.failed = True
 
     def check_exports(self, name, exports):
-        if set(exports) != ENTRY_POINTS:
+        if set(exports) != self.exports:
             self.fail(f"{name} exports [{' '.join(sorted(set(exports)))}], "
-                      "not exactly mexFunction and mexfilerequiredapiversion")
+                      f"not exactly {' and '.join(sorted(self.exports, key=str.lower))}")
 
     def check_elf(self, path, name):
         with open(path, "rb") as stream:
@@ -198,15 +199,19 @@ def main():
     parser.add_argument("--exports-only", action="store_true")
     parser.add_argument("--no-run-path", action="store_true")
     parser.add_argument("--glibc-max", type=lambda v: tuple(int(p) for p in v.split(".")), metavar="X.Y")
+    # The Octave flavour's files also export the MEX file version an Octave
+    # wants, where it wants one.
+    parser.add_argument("--also-export", action="append", default=[], metavar="NAME")
     parser.add_argument("api_dir")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
-    checker = Checker(args.api_dir, args.exports_only, args.no_run_path, args.glibc_max)
+    checker = Checker(args.api_dir, args.exports_only, args.no_run_path, args.glibc_max, args.also_export)
     for path in args.files:
         checker.check(path)
     if checker.failed:
         sys.exit(1)
     print(f"check_module_files: {len(args.files)} module files export the two entry functions"
+          + "".join(f" and {name}" for name in args.also_export)
           + ("" if args.exports_only else " and import only what a host provides"))
 
 

@@ -14,7 +14,7 @@
 set -euo pipefail
 
 octave_package=(octave octave-dev g++ make)
-package_tests=("${octave_package[@]}" cmake libgtest-dev googletest git python3 python3-pyelftools python3-pefile)
+package_tests=("${octave_package[@]}" cmake libgtest-dev googletest git python3)
 everything=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-dev valgrind
             g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 git python3
             python3-pyelftools python3-pefile)

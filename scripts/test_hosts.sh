@@ -36,6 +36,7 @@ max_age_days=7
 
 fail() { echo "hosts: $*" >&2; exit 1; }
 
+local run_start=$SECONDS
 hosts=("$@")
 [ ${#hosts[@]} -gt 0 ] || hosts=("${all_hosts[@]}")
 for h in "${hosts[@]}"; do
@@ -219,22 +220,36 @@ if cmp -s "$hashes_here" "$logs/hashes-flipped.txt"; then
 fi
 echo "hosts: this machine: $(wc -l <"$hashes_here") real-data results hashed; one flipped bit changes them (checked)"
 
-failed=()
-skipped=()
+# The roots are made side by side (each mostly waits for the archive or,
+# emulated, for its own core), then the hosts run one after the other.
+local pids=() h status
 for h in "${hosts[@]}"; do
   : >"$logs/$h.log"
+  ( trap unbind_all EXIT; make_root "$h" ) &
+  pids+=($!)
+done
+failed=()
+skipped=()
+local ready=()
+for i in "${!hosts[@]}"; do
+  h="${hosts[$i]}"
   status=0
-  make_root "$h" || status=$?
-  if [ $status -eq 3 ]; then
-    skipped+=("$h")
-    continue
-  fi
+  wait "${pids[$i]}" || status=$?
+  case $status in
+    0) ready+=("$h") ;;
+    3) skipped+=("$h") ;;
+    *) failed+=("$h") ;;
+  esac
+done
+for h in "${ready[@]}"; do
   [ "${arch[$h]}" = amd64 ] || enable_emulation "${arch[$h]}"
   run_host "$h" || failed+=("$h")
 done
 
-summary="hosts: ${#hosts[@]} hosts: $(( ${#hosts[@]} - ${#failed[@]} - ${#skipped[@]} )) passed, ${#failed[@]} failed"
-[ ${#skipped[@]} -eq 0 ] || summary+=", ${#skipped[@]} skipped (${skipped[*]})"
+local total=$((SECONDS - run_start))
+summary="hosts: $(( ${#hosts[@]} - ${#failed[@]} - ${#skipped[@]} )) passed, ${#failed[@]} failed"
+[ ${#skipped[@]} -eq 0 ] || summary+=", ${#skipped[@]} skipped"
+echo "hosts: the matrix took $total s$([ ${#skipped[@]} -eq 0 ] || echo "; skipped: ${skipped[*]}")"
 echo "$summary"
 [ ${#failed[@]} -eq 0 ] || fail "failed: ${failed[*]}"
 }
