@@ -115,6 +115,13 @@ foreach(group IN LISTS groups)
     endif()
   endforeach()
 endforeach()
+# Contents.m lists the self-test as well, aligned with the modules.
+string(LENGTH "tintora_selftest" length)
+math(EXPR padding "${name_width} - ${length}")
+if(padding LESS 0)
+  set(padding 0)
+endif()
+string(REPEAT " " ${padding} TINTORA_SELFTEST_PAD)
 configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
 set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
@@ -168,8 +175,10 @@ function(tintora_module_link_options target)
   if(WIN32)
     # A .def file lists the exports; nothing else is exported automatically.
     set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_DEF}")
+    # -s: no symbol table and no debug sections, which the static MinGW
+    # runtime would otherwise bring in (about four fifths of each file).
     target_link_options(${target} PRIVATE "${TINTORA_EXPORT_DEF}" -Wl,--exclude-all-symbols
-                        -Wl,--no-undefined)
+                        -Wl,--no-undefined -s)
     return()
   endif()
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_MAP}")
