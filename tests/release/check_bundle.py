@@ -82,14 +82,16 @@ def check_members(archive, version, modules):
     # What a MATLAB user needs to find there: the check, both platforms'
     # files, the folder "Extract All" makes, and how to keep or undo the path.
     for word in [f"Tintora {version}", date, "R2017b", "glibc 2.17", "addpath", "savepath", "startup.m", "rmpath",
-                 "tintora_selftest", "help tintora", ".mexa64", ".mexw64", '"Extract All"',
+                 "tintora_selftest", "help tintora", '"Extract All"',
                  f"tintora-{version}-matlab", *modules]:
         if word not in readme:
             fail(f"README.txt does not mention {word}")
-    text = "\n".join(contents)
-    for word in ["tintora_selftest", ".mexa64", ".mexw64", ".mex "]:
-        if word not in text:
-            fail(f"Contents.m does not mention {word}")
+    for name, text in (("README.txt", readme), ("Contents.m", "\n".join(contents))):
+        for extension in ("mexa64", "mexw64", "mex"):
+            if not re.search(rf"\.{extension}\b", text):
+                fail(f"{name} does not mention .{extension}")
+    if "tintora_selftest" not in "\n".join(contents):
+        fail("Contents.m does not mention tintora_selftest")
     return date
 
 
