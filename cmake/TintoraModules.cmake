@@ -83,7 +83,7 @@ function(tintora_module_summary name result)
   set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# The contents listing (Contents.m, for `help Contents` in either host) and
+# The contents listing (Contents.m: `help tintora` in MATLAB, `help Contents` in Octave) and
 # the Octave package's INDEX: the modules by group, in the list's order,
 # each with its summary.
 # The release bundle's README.txt takes the same list, without groups.
