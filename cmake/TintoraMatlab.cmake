@@ -65,6 +65,12 @@ function(tintora_add_matlab_test_runs)
   add_test(NAME matlab_help_files COMMAND "${CMAKE_COMMAND}" "-DHELP_FILES=${help_files}"
     -P "${PROJECT_SOURCE_DIR}/matlab/check_help_files.cmake")
   set_tests_properties(matlab_help_files PROPERTIES LABELS matlab)
+  # The same check must see a file of Octave-only code.
+  add_test(NAME matlab_help_files_check_rejects COMMAND "${CMAKE_COMMAND}"
+    "-DCHECK=${PROJECT_SOURCE_DIR}/matlab/check_help_files.cmake"
+    "-DFIXTURE=${PROJECT_SOURCE_DIR}/tests/fixtures/octave_only_code.m"
+    -P "${PROJECT_SOURCE_DIR}/tests/help_files_check_rejects.cmake")
+  set_tests_properties(matlab_help_files_check_rejects PROPERTIES LABELS matlab)
 endfunction()
 
 # A sanitized module needs the sanitizer runtimes (and their libstdc++) in
@@ -127,8 +133,8 @@ foreach(library mx mex)
     IMPORTED_LOCATION "${Matlab_${variable}_LIBRARY}" IMPORTED_NO_SONAME TRUE)
 endforeach()
 
-# Help files (read by MATLAB's help; their %! test lines are comments there)
-# and the licence, beside the module files in the build tree and installed.
+# Help files (read by MATLAB's help; their %! test lines are comments there),
+# the self-test and the licence, beside the module files in the build tree and installed.
 set(matlab_install_dir "share/tintora/matlab")
 set(matlab_extra_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/LICENSE")
 tintora_copy_files(matlab_help_files "${TINTORA_MATLAB_MEX_DIR}" ${matlab_extra_files})

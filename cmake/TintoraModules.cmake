@@ -17,7 +17,11 @@
 #    - reentrancy_<name>.cpp, the calls the reentrancy suite makes from many
 #      threads at once (registered under the module's name);
 #    - results_<name>.m, example calls of a given result size with their
-#      expected results, for the tests of results inside Octave.
+#      expected results, for the tests of results inside Octave;
+#    - selftest_<name>.m, its part of the self-test users run (the local
+#      function selftest_<name> returning a cell of problems, in the
+#      language MATLAB and Octave share): a few calls with answers worked
+#      by hand from the help file, one of them refused.
 # 2. One tintora_module() line below: the name, the target interface version
 #    its version report gives (0x07300000 when it reads or makes arrays
 #    through libmx, 0 when it calls no array operation and needs only
@@ -79,7 +83,7 @@ function(tintora_module_summary name result)
   set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
-# The contents listing (Contents.m, for `help Contents` in either host) and
+# The contents listing (Contents.m: `help tintora` in MATLAB, `help Contents` in Octave) and
 # the Octave package's INDEX: the modules by group, in the list's order,
 # each with its summary.
 # The release bundle's README.txt takes the same list, without groups.
@@ -111,16 +115,49 @@ foreach(group IN LISTS groups)
     endif()
   endforeach()
 endforeach()
+# Contents.m lists the self-test as well, aligned with the modules.
+string(LENGTH "tintora_selftest" length)
+math(EXPR padding "${name_width} - ${length}")
+if(padding LESS 0)
+  set(padding 0)
+endif()
+string(REPEAT " " ${padding} TINTORA_SELFTEST_PAD)
 configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
 set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
 
+# The self-test users run in either host, tintora_selftest.m: the frame
+# octave/tintora_selftest.m.in with each module's part (its local function
+# selftest_<name>, from modules/<name>/selftest_<name>.m) appended, so that
+# one file ships.
+set(TINTORA_SELFTEST_NAMES "")
+set(TINTORA_SELFTEST_HANDLES "")
+set(TINTORA_SELFTEST_PARTS "")
+foreach(name IN LISTS TINTORA_MODULES)
+  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/selftest_${name}.m")
+  if(NOT EXISTS "${part}")
+    message(FATAL_ERROR "${part} is missing: every module has its part of the self-test")
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+  file(READ "${part}" text)
+  list(APPEND TINTORA_SELFTEST_NAMES "'${name}'")
+  list(APPEND TINTORA_SELFTEST_HANDLES "@selftest_${name}")
+  string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
+endforeach()
+list(JOIN TINTORA_SELFTEST_NAMES ", " TINTORA_SELFTEST_NAMES)
+list(JOIN TINTORA_SELFTEST_HANDLES ", " TINTORA_SELFTEST_HANDLES)
+string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
+configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
+               "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m" @ONLY)
+
 # The help files every host flavour puts beside its module files: one per
-# module and the contents listing, which carries the project's version.
+# module, the contents listing, which carries the project's version, and
+# the self-test.
 set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
 foreach(name IN LISTS TINTORA_MODULES)
   list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
 endforeach()
+list(APPEND TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m")
 
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 # Octave's flavour exports one name more where the Octave wants it: the MEX
@@ -147,8 +184,10 @@ function(tintora_module_link_options target)
   if(WIN32)
     # A .def file lists the exports; nothing else is exported automatically.
     set_target_properties(${target} PROPERTIES LINK_DEPENDS "${TINTORA_EXPORT_DEF}")
+    # -s: no symbol table and no debug sections, which the static MinGW
+    # runtime would otherwise bring in (about four fifths of each file).
     target_link_options(${target} PRIVATE "${TINTORA_EXPORT_DEF}" -Wl,--exclude-all-symbols
-                        -Wl,--no-undefined)
+                        -Wl,--no-undefined -s)
     return()
   endif()
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${export_map}")

@@ -17,7 +17,8 @@ export and import tables, whether ELF (.mexa64) or PE (.mexw64 DLLs):
 With --exports-only just the exports are checked: a sanitized module takes
 the sanitizer runtimes' names from the program that loads it.
 
-    check_module_files.py [--exports-only] [--no-run-path] [--glibc-max X.Y] API_DIR MODULE_FILE...
+    check_module_files.py [--exports-only] [--no-run-path] [--no-debug-sections]
+                          [--glibc-max X.Y] [--also-export NAME] API_DIR MODULE_FILE...
 
 The tables are read with pyelftools and pefile, which Debian packages for
 its own Python (/usr/bin/python3): python3-pyelftools, python3-pefile.
@@ -52,13 +53,15 @@ VISIBLE_BINDINGS = {"STB_GLOBAL", "STB_WEAK", "STB_LOOS"}
 
 
 class Checker:
-    def __init__(self, api_dir, exports_only, no_run_path, glibc_max, also_export=()):
+    def __init__(self, api_dir, exports_only, no_run_path, glibc_max, also_export=(), no_debug_sections=False):
         self.mx = names_in(os.path.join(api_dir, "libmx-exports.txt"))
         self.mex = names_in(os.path.join(api_dir, "libmex-exports.txt"))
         self.exports_only = exports_only
         self.no_run_path = no_run_path
         self.glibc_max = glibc_max
         self.exports = ENTRY_POINTS | set(also_export)
+        self.export_names = ["mexFunction", "mexfilerequiredapiversion", *sorted(set(also_export))]
+        self.no_debug_sections = no_debug_sections
         self.failed = False
 
     def fail(self, text):
@@ -68,13 +71,19 @@ class Checker:
     def check_exports(self, name, exports):
         if set(exports) != self.exports:
             self.fail(f"{name} exports [{' '.join(sorted(set(exports)))}], "
-                      f"not exactly {' and '.join(sorted(self.exports, key=str.lower))}")
+                      f"not exactly {' and '.join(self.export_names)}")
+
+    def check_debug_sections(self, name, sections):
+        debug = [section for section in sections if section.startswith(".debug")]
+        if self.no_debug_sections and debug:
+            self.fail(f"{name} carries debug sections: {' '.join(debug)}")
 
     def check_elf(self, path, name):
         with open(path, "rb") as stream:
             elf = ELFFile(stream)
             symbols = dynamic_symbols(elf)
             needed, run_paths = dynamic_entries(elf)
+            self.check_debug_sections(name, [section.name for section in elf.iter_sections()])
         self.check_exports(name, [s.name for s in symbols if s.defined and s.binding in VISIBLE_BINDINGS])
         if self.exports_only:
             return
@@ -99,6 +108,7 @@ class Checker:
         pe = pefile.PE(path, fast_load=True)
         pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY[d] for d in (
             "IMAGE_DIRECTORY_ENTRY_EXPORT", "IMAGE_DIRECTORY_ENTRY_IMPORT", "IMAGE_DIRECTORY_ENTRY_DELAY_IMPORT")])
+        self.check_debug_sections(name, pe_section_names(pe, path))
         exported = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
         self.check_exports(name, [s.name.decode() for s in (exported.symbols if exported else []) if s.name])
         if self.exports_only:
@@ -183,6 +193,22 @@ def dynamic_entries(elf):
     return needed, run_paths
 
 
+def pe_section_names(pe, path):
+    """Section names of a PE file; a name longer than eight bytes is "/N", the
+    offset of the full name in the COFF string table after the symbols."""
+    strings_at = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    with open(path, "rb") as stream:
+        data = stream.read()
+    names = []
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode("latin-1")
+        if name.startswith("/") and name[1:].isdigit() and pe.FILE_HEADER.PointerToSymbolTable:
+            start = strings_at + int(name[1:])
+            name = data[start:data.index(b"\0", start)].decode("latin-1")
+        names.append(name)
+    return names
+
+
 def glibc_version(version):
     """(major, minor) of a GLIBC_X.Y[.Z] version name, (0, 0) for any other."""
     match = re.fullmatch(r"GLIBC_(\d+)\.(\d+)(?:\.\d+)?", version)
@@ -202,10 +228,12 @@ def main():
     # The Octave flavour's files also export the MEX file version an Octave
     # wants, where it wants one.
     parser.add_argument("--also-export", action="append", default=[], metavar="NAME")
+    parser.add_argument("--no-debug-sections", action="store_true")
     parser.add_argument("api_dir")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
-    checker = Checker(args.api_dir, args.exports_only, args.no_run_path, args.glibc_max, args.also_export)
+    checker = Checker(args.api_dir, args.exports_only, args.no_run_path, args.glibc_max, args.also_export,
+                      args.no_debug_sections)
     for path in args.files:
         checker.check(path)
     if checker.failed:

@@ -29,12 +29,15 @@ all_hosts=(trixie-amd64 testing-amd64 bookworm-arm64)
 # Packages whose steps say themselves that they are skipped without them.
 optional_packages=" wine wine64 "
 
-cache=${TINTORA_HOSTS_CACHE:-/var/cache/tintora-hosts}
 mirror=http://deb.debian.org/debian
 logs="$project/build/hosts"
 max_age_days=7
 
 fail() { echo "hosts: $*" >&2; exit 1; }
+# The cache of roots, and mounting and entering one.
+source scripts/hosts/roots.sh
+trap unbind_all EXIT
+trap 'exit 130' INT TERM
 
 local run_start=$SECONDS
 hosts=("$@")
@@ -74,38 +77,6 @@ enable_emulation() {  # arch
     fail "step 'emulation': cannot mount binfmt_misc"
   [ -f "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] || update-binfmts --enable "qemu-$qemu" >/dev/null ||
     fail "step 'emulation': cannot register qemu-$qemu with binfmt_misc"
-}
-
-# --- Mounts -------------------------------------------------------------------
-mounted=()
-bind_root() {  # root
-  local root="$1" m
-  for m in proc dev dev/pts sys; do
-    mkdir -p "$root/$m"
-    case "$m" in
-      proc) mount -t proc proc "$root/proc" ;;
-      sys) mount -t sysfs sys "$root/sys" ;;
-      *) mount --bind "/$m" "$root/$m" ;;
-    esac || fail "step 'mount': cannot mount /$m in $root"
-    mounted=("$root/$m" "${mounted[@]}")
-  done
-  cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
-}
-unbind_all() {
-  local m
-  for m in "${mounted[@]}"; do
-    umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || echo "hosts: could not unmount $m" >&2
-  done
-  mounted=()
-}
-trap unbind_all EXIT
-trap 'exit 130' INT TERM
-
-in_root() {  # root command...
-  local root="$1"
-  shift
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
 # The project as it stands here (tracked and new files, and .git, so that

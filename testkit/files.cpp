@@ -3,10 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #ifdef TINTORA_TESTS_ZLIB
 #include <zlib.h>
@@ -14,12 +23,34 @@
 
 namespace testkit {
 
+namespace {
+
+// The variable's value in UTF-8, empty when unset; its name is ASCII. getenv
+// would give the value in Windows' ANSI code page, where a folder name may
+// have no spelling.
+std::string environment_value(const char* name) {
+#ifdef _WIN32
+  const std::wstring wide_name(name, name + std::strlen(name));
+  std::wstring value(GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0), L'\0');
+  if (value.empty()) return {};
+  value.resize(GetEnvironmentVariableW(wide_name.c_str(), value.data(), static_cast<DWORD>(value.size())));
+  return std::filesystem::path(value).u8string();
+#else
+  const char* value = std::getenv(name);
+  return value ? value : "";
+#endif
+}
+
+}  // namespace
+
 // TINTORA_MEX_DIR in the environment points the suites at another flavour's
 // module files (the build runs them on build/matlab/ too).
 std::string mex_path(const std::string& name) {
-  const char* dir = std::getenv("TINTORA_MEX_DIR");
-  return std::string(dir && *dir ? dir : TINTORA_MEX_DIR) + "/" + name + TINTORA_MEX_EXTENSION;
+  const std::string dir = environment_value("TINTORA_MEX_DIR");
+  return (dir.empty() ? std::string(TINTORA_MEX_DIR) : dir) + "/" + name + TINTORA_MEX_EXTENSION;
 }
+
+std::filesystem::path native_path(const std::string& utf8) { return std::filesystem::u8path(utf8); }
 
 std::string testdata_path(const std::string& relative) {
   return std::string(TINTORA_TESTDATA_DIR) + "/" + relative;
@@ -32,7 +63,11 @@ namespace {
 // Windows has no gzip command to read through; zlib reads plain and
 // compressed files alike.
 std::string file_text(const std::string& path) {
+#ifdef _WIN32
+  gzFile file = gzopen_w(native_path(path).c_str(), "rb");
+#else
   gzFile file = gzopen(path.c_str(), "rb");
+#endif
   if (file == nullptr) throw std::runtime_error("cannot read " + path);
   std::string text;
   char buffer[1 << 16];
@@ -87,7 +122,7 @@ MatrixFile read_matrix_market(const std::string& path) {
 Csc test_matrix(const std::string& relative) { return read_matrix_market(testdata_path(relative)).matrix; }
 
 std::vector<std::array<double, 3>> read_colour_map(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(native_path(path));
   if (!in) throw std::runtime_error("cannot read " + path);
   std::vector<std::array<double, 3>> rows;
   for (std::string line; std::getline(in, line);) {

@@ -4,6 +4,7 @@
 #define TINTORA_TESTKIT_FILES_H
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,13 @@
 
 namespace testkit {
 
+// Paths are UTF-8 strings throughout the test kit; on Windows they are read
+// from the environment as UTF-16 and opened through wide-character calls, so
+// folder names outside the ANSI code page work.
 // build/mex/<name>.mexa64 (.mexw64 on Windows), or the same file in $TINTORA_MEX_DIR when set
 std::string mex_path(const std::string& name);
+// A UTF-8 path as the file system takes it (UTF-16 on Windows), for opening files.
+std::filesystem::path native_path(const std::string& utf8);
 // A file of the shared third-party test data, e.g. "sym/bcsstk01.mtx".
 std::string testdata_path(const std::string& relative);
 

@@ -50,7 +50,7 @@ function varargout = constrained_product(varargin)
 %   See also HALFSTORED_PRODUCT, CHOL, QR, TRIL.
 
 % Reached only without the module file beside this help file, which the host prefers.
-error('Tintora:constrained_product:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'constrained_product', 'constrained_product');
+error('Tintora:constrained_product:notCompiled', 'The module file %s is missing from %s. Tintora''s module files exist for MATLAB on Linux (.mexa64) and on Windows (.mexw64); in Octave, installing the package builds them (.mex).', ['constrained_product.' mexext], fileparts(mfilename('fullpath')));
 end
 
 % The reference: the full symmetric matrix, and P applied with Octave's

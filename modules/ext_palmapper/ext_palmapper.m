@@ -44,7 +44,7 @@ function varargout = ext_palmapper(varargin)
 %   See also IND2RGB, IMREAD, IMWRITE, COLORMAP.
 
 % Reached only without the module file beside this help file, which the host prefers.
-error('Tintora:palmapper:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'ext_palmapper', 'ext_palmapper');
+error('Tintora:palmapper:notCompiled', 'The module file %s is missing from %s. Tintora''s module files exist for MATLAB on Linux (.mexa64) and on Windows (.mexw64); in Octave, installing the package builds them (.mex).', ['ext_palmapper.' mexext], fileparts(mfilename('fullpath')));
 end
 
 % Octave's own mapping: clamp and round the indices, then ind2rgb and

@@ -248,7 +248,7 @@ struct IndexedImage {
 // NAME.index.pgm (binary, row-major) and NAME.palette.csv (r,g,b bytes).
 IndexedImage read_indexed_image(const std::string& name) {
   IndexedImage img;
-  std::ifstream pgm(testkit::testdata_path("images/" + name + ".index.pgm"), std::ios::binary);
+  std::ifstream pgm(testkit::native_path(testkit::testdata_path("images/" + name + ".index.pgm")), std::ios::binary);
   std::string magic;
   int maxval = 0;
   pgm >> magic >> img.cols >> img.rows >> maxval;

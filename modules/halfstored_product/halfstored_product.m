@@ -37,7 +37,7 @@ function varargout = halfstored_product(varargin)
 %   See also CONSTRAINED_PRODUCT, TRIL, SPARSE.
 
 % Reached only without the module file beside this help file, which the host prefers.
-error('Tintora:halfstored_product:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'halfstored_product', 'halfstored_product');
+error('Tintora:halfstored_product:notCompiled', 'The module file %s is missing from %s. Tintora''s module files exist for MATLAB on Linux (.mexa64) and on Windows (.mexw64); in Octave, installing the package builds them (.mex).', ['halfstored_product.' mexext], fileparts(mfilename('fullpath')));
 end
 
 % Symmetric matrix from its lower half.

@@ -48,7 +48,7 @@ function varargout = rowcol_rescale(varargin)
 %   See also SPDIAGS, DIAG, SPARSE, NNZ.
 
 % Reached only without the module file beside this help file, which the host prefers.
-error('Tintora:rowcol_rescale:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'rowcol_rescale', 'rowcol_rescale');
+error('Tintora:rowcol_rescale:notCompiled', 'The module file %s is missing from %s. Tintora''s module files exist for MATLAB on Linux (.mexa64) and on Windows (.mexw64); in Octave, installing the package builds them (.mex).', ['rowcol_rescale.' mexext], fileparts(mfilename('fullpath')));
 end
 
 % The reference, entry by entry in S's own structure: (S(r,j)*d1(r))*d2(j),

@@ -25,7 +25,7 @@ function varargout = unitarrays(varargin)
 %   See also ONES, ZEROS.
 
 % Reached only without the module file beside this help file, which the host prefers.
-error('Tintora:unitarrays:notCompiled', '%s is not compiled: build %s.mex (see the README) and put it in the folder of this file.', 'unitarrays', 'unitarrays');
+error('Tintora:unitarrays:notCompiled', 'The module file %s is missing from %s. Tintora''s module files exist for MATLAB on Linux (.mexa64) and on Windows (.mexw64); in Octave, installing the package builds them (.mex).', ['unitarrays.' mexext], fileparts(mfilename('fullpath')));
 end
 
 % Three results for (2, 3): each what ones gives, separately.

@@ -45,6 +45,8 @@ function check_functions (names, work_dir)
     assert (! isempty (regexp (contents, ["\\s" names{i} "\\s+- "], "once")), ...
             "help Contents does not list %s:\n%s", names{i}, contents);
   endfor
+  % The self-test users run passes on the package's module files.
+  tintora_selftest ();
   % The demo runs on the data shipped in the package and writes its image
   % into the work folder, not the package's.
   tintora_demo ([], fullfile (work_dir, "demo"));

@@ -3,15 +3,20 @@
 
 - SHA256SUMS names exactly the three artifacts, with their sums;
 - the version and date show alike in Contents.m, the Octave package's
-  DESCRIPTION and README.txt, and CHANGELOG.md's newest section is the version;
+  DESCRIPTION and README.txt, and CHANGELOG.md's newest version section is
+  the version (an "Unreleased" section may come first);
 - the MATLAB bundle holds exactly the folder tintora/ with each module's
   .mexa64, .mexw64 and help file, Contents.m (second line
-  "% Version <version> <dd-Mmm-yyyy>"), LICENSE and README.txt;
-- each .mexa64 and .mexw64 passes the module-file check (exports, imports),
-  and each .mexa64 has no run path and no symbol version above GLIBC_2.17;
-- the module suites run against the unpacked files: the MATLAB flavour's
-  (the tests ctest labels matlab, without the large ones) in this process's
-  stand-in host, and the Windows suites under Wine from WINDOWS_BUILD.
+  "% Version <version> <dd-Mmm-yyyy>"), tintora_selftest.m, LICENSE and
+  README.txt;
+- each .mexa64 and .mexw64 passes the module-file check (exports, imports,
+  no debug sections), and each .mexa64 has no run path and no symbol
+  version above GLIBC_2.17;
+- the module suites run against the files unpacked into a folder whose name
+  holds a space and a non-ASCII letter: the MATLAB flavour's (the tests ctest
+  labels matlab, without the large ones) in this process's stand-in host,
+  and the same tests of the Windows suites under Wine from WINDOWS_BUILD;
+  each program must run exactly the tests it was given.
 
     check_bundle.py SOURCE BUILD WINDOWS_BUILD
 """
@@ -59,7 +64,7 @@ def check_sums(release, names):
 
 
 def check_members(archive, version, modules):
-    expected = {"tintora/", "tintora/Contents.m", "tintora/LICENSE", "tintora/README.txt"}
+    expected = {"tintora/", "tintora/Contents.m", "tintora/LICENSE", "tintora/README.txt", "tintora/tintora_selftest.m"}
     for m in modules:
         expected |= {f"tintora/{m}.m", f"tintora/{m}.mexa64", f"tintora/{m}.mexw64"}
     names = archive.namelist()
@@ -72,9 +77,19 @@ def check_members(archive, version, modules):
         return ""
     date = contents[1].split()[-1]
     readme = archive.read("tintora/README.txt").decode()
-    for word in [f"Tintora {version}", date, "R2017b", "glibc 2.17", "addpath", "savepath", "help Contents", *modules]:
+    # What a MATLAB user needs to find there: the check, both platforms'
+    # files, the folder "Extract All" makes, and how to keep or undo the path.
+    for word in [f"Tintora {version}", date, "R2017b", "glibc 2.17", "addpath", "savepath", "startup.m", "rmpath",
+                 "tintora_selftest", "help tintora", '"Extract All"',
+                 f"tintora-{version}-matlab", *modules]:
         if word not in readme:
             fail(f"README.txt does not mention {word}")
+    for name, text in (("README.txt", readme), ("Contents.m", "\n".join(contents))):
+        for extension in ("mexa64", "mexw64", "mex"):
+            if not re.search(rf"\.{extension}\b", text):
+                fail(f"{name} does not mention .{extension}")
+    if "tintora_selftest" not in "\n".join(contents):
+        fail("Contents.m does not mention tintora_selftest")
     return date
 
 
@@ -90,17 +105,20 @@ def check_version_shown(source, release, version, bundle_date):
             fail(f"the Octave package's DESCRIPTION lacks '{line}'")
     with open(os.path.join(source, "CHANGELOG.md")) as f:
         sections = re.findall(r"^## (\S+)", f.read(), re.M)
+    # Changes since the release gather in an Unreleased section above it.
+    if sections[:1] == ["Unreleased"]:
+        sections = sections[1:]
     if sections[:1] != [version]:
-        fail(f"CHANGELOG.md's newest section is {sections[:1]}, not {version}")
+        fail(f"CHANGELOG.md's newest version section is {sections[:1]}, not {version}")
 
 
 def check_module_files(source, build, files, label):
     """The shared check: exactly the two exports, only what a host provides,
-    no run path, no symbol version above GLIBC_2.17; run by the Python the
+    no run path, no debug sections, no symbol version above GLIBC_2.17; run by the Python the
     build names for it (TINTORA_CHECK_PYTHON)."""
     result = subprocess.run([cache_value(build, "TINTORA_CHECK_PYTHON"),
                              os.path.join(source, "scripts/check_module_files.py"), "--no-run-path",
-                             "--glibc-max", "2.17", os.path.join(source, "matlab/api"), *files],
+                             "--no-debug-sections", "--glibc-max", "2.17", os.path.join(source, "matlab/api"), *files],
                             capture_output=True, text=True)
     print(result.stdout.strip())
     if result.returncode != 0:
@@ -109,7 +127,9 @@ def check_module_files(source, build, files, label):
 
 def module_suites(build):
     """{executable: (working directory, [test names])} of the non-large tests
-    ctest runs on the MATLAB flavour's module files."""
+    ctest runs on the MATLAB flavour's module files. A test's name is taken
+    from the --gtest_filter of its command: ctest's name of a parameterised
+    test ends in "  # GetParam() = ...", which matches nothing."""
     listing = json.loads(run(["ctest", "-N", "-L", "matlab", "-LE", "large", "--show-only=json-v1"], cwd=build))
     suites = {}
     for test in listing["tests"]:
@@ -121,23 +141,44 @@ def module_suites(build):
         executable = command[0]
         if os.path.basename(executable).startswith("large_"):
             continue
-        name = test["name"].split(".", 1)[1]
-        suites.setdefault(executable, (properties.get("WORKING_DIRECTORY", build), []))[1].append(name)
+        filters = [a.split("=", 1)[1] for a in command[1:] if a.startswith("--gtest_filter=")]
+        if len(filters) != 1:
+            fail(f"ctest's test {test['name']} names no single --gtest_filter: {command}")
+            continue
+        suites.setdefault(executable, (properties.get("WORKING_DIRECTORY", build), []))[1].append(filters[0])
     return suites
 
 
-def run_suite(command, cwd, environment, label):
+def windows_programs(windows_build):
+    """The test programs the Windows build defines: each has its CTest
+    include file (programs that read ELF files are not built there)."""
+    tests = os.path.join(windows_build, "tests")
+    found = (re.fullmatch(r"(.+)\[\d+\]_include\.cmake", f) for f in os.listdir(tests))
+    return {m.group(1) for m in found if m}
+
+
+def run_suite(command, names, cwd, environment, label):
+    """Runs the tests `names` of a GoogleTest program; it must pass and run
+    each of them, no more and no fewer."""
+    command = command + ["--gtest_filter=" + ":".join(names)]
     # Output into a file, not a pipe: a background process Wine starts would
     # inherit the pipe and hold it open after the program ends.
-    with tempfile.TemporaryFile("w+") as output:
+    with tempfile.TemporaryFile("w+", encoding="utf-8", errors="replace") as output:
         code = subprocess.run(command, cwd=cwd, env=environment, stdin=subprocess.DEVNULL,
                               stdout=output, stderr=subprocess.STDOUT).returncode
         output.seek(0)
         text = output.read()
-    summary = [line for line in text.splitlines() if line.startswith(("[  PASSED  ]", "[  FAILED  ]"))]
-    print(f"check_bundle: {label}: {' '.join(summary[:1]) or 'no summary'}")
+    lines = [line.rstrip("\r") for line in text.splitlines()]
+    ran = [line[len("[ RUN      ] "):] for line in lines if line.startswith("[ RUN      ] ")]
+    skipped = sum(line.startswith("[  SKIPPED ] ") and " ms)" in line for line in lines)
+    summary = f"{len(ran)} of {len(names)} tests run" + (f", {skipped} skipped" if skipped else "")
+    print(f"check_bundle: {label}: {summary}, exit code {code}")
     if code != 0:
         fail(f"{label} failed:\n{text[-6000:]}")
+    if sorted(ran) != sorted(names):
+        missing = sorted(set(names) - set(ran))
+        extra = sorted(set(ran) - set(names))
+        fail(f"{label}: ran {len(ran)} tests of the {len(names)} listed; not run {missing}, not listed {extra}")
 
 
 def main(source, build, windows_build):
@@ -148,8 +189,10 @@ def main(source, build, windows_build):
     bundle_name = f"tintora-{version}-matlab.zip"
     check_sums(release, [bundle_name, f"tintora-{version}.tar.gz", f"tintora-{version}-src.tar.gz"])
 
-    scratch = os.path.join(build, "release-test", "bundle")
-    shutil.rmtree(scratch, ignore_errors=True)
+    # Unpacked where a user's folder may be: a name with a space and letters
+    # outside ASCII (and outside Windows' ANSI code page for some of them).
+    scratch = os.path.join(build, "release-test", "Zoë Müller")
+    shutil.rmtree(os.path.join(build, "release-test"), ignore_errors=True)
     os.makedirs(scratch)
     with zipfile.ZipFile(os.path.join(release, bundle_name)) as archive:
         bundle_date = check_members(archive, version, modules)
@@ -166,21 +209,26 @@ def main(source, build, windows_build):
         fail("ctest lists no MATLAB-flavour module suites")
     for executable, (cwd, names) in sorted(suites.items()):
         environment = dict(os.environ, TINTORA_MEX_DIR=folder)
-        run_suite([executable, "--gtest_filter=" + ":".join(names)], cwd, environment,
-                  f"{os.path.basename(executable)} on the bundle's .mexa64")
+        run_suite([executable], names, cwd, environment, f"{os.path.basename(executable)} on the bundle's .mexa64")
 
-    # The same suites cross-built, under Wine, in the prefix scripts/windows.sh made.
+    # The same tests cross-built, under Wine, in the prefix scripts/windows.sh
+    # made. Wine reads the Unix side's names (the environment's folder among
+    # them) in the locale's character set, so that is UTF-8.
     environment = dict(os.environ, TINTORA_MEX_DIR=folder, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
-                       WINEPREFIX=os.path.join(windows_build, "wine-prefix"))
-    ran = 0
-    for executable in sorted(suites):
-        program = os.path.join(windows_build, "bin", os.path.basename(executable) + ".exe")
-        if os.path.exists(program):
-            run_suite(["wine", program], os.path.join(windows_build, "tests"), environment,
-                      f"{os.path.basename(program)} under Wine on the bundle's .mexw64")
-            ran += 1
-    if ran == 0:
-        fail(f"no Windows module suites in {windows_build}/bin (run scripts/windows.sh first)")
+                       WINEPREFIX=os.path.join(windows_build, "wine-prefix"), LC_ALL="C.UTF-8")
+    programs = windows_programs(windows_build)
+    if not programs:
+        fail(f"no Windows test programs in {windows_build} (run scripts/windows.sh first)")
+    for executable, (_, names) in sorted(suites.items()):
+        name = os.path.basename(executable)
+        program = os.path.join(windows_build, "bin", name + ".exe")
+        if name not in programs:
+            print(f"check_bundle: {name} is not built for Windows")
+        elif not os.path.exists(program):
+            fail(f"{program} is missing (run scripts/windows.sh first)")
+        else:
+            run_suite(["wine", program], names, os.path.join(windows_build, "tests"), environment,
+                      f"{name}.exe under Wine on the bundle's .mexw64")
 
     if failures:
         sys.exit(f"check_bundle: {len(failures)} failures")
