@@ -3,7 +3,8 @@
 
 - SHA256SUMS names exactly the three artifacts, with their sums;
 - the version and date show alike in Contents.m, the Octave package's
-  DESCRIPTION and README.txt, and CHANGELOG.md's newest section is the version;
+  DESCRIPTION and README.txt, and CHANGELOG.md's newest section is the version
+  (below an "Unreleased" section, if there is one);
 - the MATLAB bundle holds exactly the folder tintora/ with each module's
   .mexa64, .mexw64 and help file, Contents.m (second line
   "% Version <version> <dd-Mmm-yyyy>"), LICENSE and README.txt;
@@ -84,7 +85,8 @@ def check_members(archive, version, modules):
 def check_version_shown(source, release, version, bundle_date):
     """The version (from project() alone) and the date in every place a
     user reads them: Contents.m (checked above), the package's DESCRIPTION
-    and the changelog's newest section."""
+    and the changelog's newest section, past the one collecting unreleased
+    changes."""
     with tarfile.open(os.path.join(release, f"tintora-{version}.tar.gz")) as package:
         description = package.extractfile(f"tintora-{version}/DESCRIPTION").read().decode()
     day = time.strftime("%Y-%m-%d", time.strptime(bundle_date, "%d-%b-%Y"))
@@ -93,8 +95,10 @@ def check_version_shown(source, release, version, bundle_date):
             fail(f"the Octave package's DESCRIPTION lacks '{line}'")
     with open(os.path.join(source, "CHANGELOG.md")) as f:
         sections = re.findall(r"^## (\S+)", f.read(), re.M)
+    if sections[:1] == ["Unreleased"]:
+        sections = sections[1:]
     if sections[:1] != [version]:
-        fail(f"CHANGELOG.md's newest section is {sections[:1]}, not {version}")
+        fail(f"CHANGELOG.md's newest released section is {sections[:1]}, not {version}")
 
 
 def check_glibc_versions(path):
