@@ -1,35 +1,6 @@
 # The one list of modules, and how each becomes a module file.
 #
-# Adding a module:
-# 1. modules/<name>/ holds everything that knows the module's behaviour:
-#    - <name>.cpp with mexFunction, and any further .cpp/.h files: built
-#      with the frame and the kernels into every host flavour's module file;
-#    - <name>.m, its help file: the function line, then the H1 line
-#      "%<NAME>  One-line summary." (Contents.m and the package's INDEX
-#      list that summary), the help text and the in-host %! tests, which
-#      Octave runs for every flavour and for the installed package;
-#    - test_<name>.cpp, its GoogleTest suite (large_<name>.cpp for tests
-#      that need several GiB), run on the stand-in host and the MATLAB files;
-#    - fuzz_<name>.cpp, its libFuzzer target, with seed inputs (and one
-#      regression-<what> input per fixed finding) in fuzz_corpus/;
-#    - fuzz_<name>.m, its part of the Octave fuzzer: a function returning
-#      the handles build, predict, judge and fixed_call (see the others);
-#    - reentrancy_<name>.cpp, the calls the reentrancy suite makes from many
-#      threads at once (registered under the module's name);
-#    - results_<name>.m, example calls of a given result size with their
-#      expected results, for the tests of results inside Octave;
-#    - selftest_<name>.m, its part of the self-test users run (the local
-#      function selftest_<name> returning a cell of problems, in the
-#      language MATLAB and Octave share): a few calls with answers worked
-#      by hand from the help file, one of them refused.
-# 2. One tintora_module() line below: the name, the target interface version
-#    its version report gives (0x07300000 when it reads or makes arrays
-#    through libmx, 0 when it calls no array operation and needs only
-#    libmex) and the group Contents.m and INDEX list it under.
-# 3. For users: its entry in the README; the benchmarks and the demo if it
-#    has a place there.
-# Nothing else names a module: the flavours, the package, the test runs and
-# the checks of the module files all follow the list.
+# Adding a module: the checklist in docs/DEVELOPING.md.
 
 # The release every module's version report gives as built by (R2017b, the
 # separate-complex interface the modules use), for the code and the tests.

@@ -7,9 +7,9 @@
 #                                 plus SOURCE_DATE_EPOCH (the tarball's date)
 #   SHA256SUMS                    of the three
 # The Windows module files are cross-built with MinGW-w64 in
-# build/release-windows (module files only, no tests); the bundle's folder
-# is laid out in build/release-work. Every artifact is
-# dated by the last commit (TintoraSourceDate.cmake), so two builds of one
+# build/release-windows (module files only, no tests), with TINTORA_JOBS
+# jobs from the environment (default nproc); the bundle's folder is laid
+# out in build/release-work. Every artifact is dated by the last commit (TintoraSourceDate.cmake), so two builds of one
 # commit give the same bytes: scripts/check_reproducible.sh checks that.
 
 if(CMAKE_CROSSCOMPILING OR TINTORA_SANITIZE OR TINTORA_FUZZ)

@@ -39,13 +39,25 @@ run("configuring the Windows build" "${CMAKE_COMMAND}" -S "${source_dir}" -B "${
   "-DTINTORA_BUILD_BENCH=OFF" --log-level=WARNING)
 set(windows_targets ${modules})
 list(TRANSFORM windows_targets APPEND _mex)
-# Under make -j the outer make's job server shares its jobs with this build.
-set(parallel --parallel 4)
-if("$ENV{MAKEFLAGS}" MATCHES "jobserver")
-  set(parallel "")
+# The jobs are the scripts' setting, TINTORA_JOBS (default: nproc). The outer
+# make's job server does not reach this build: make hands it only to
+# commands it sees as recursive makes, and this one, run from a custom
+# target, would fall back to one job with a warning. So the Windows build
+# gets its own job count, and the outer make's flags without their job
+# settings; it runs once the rest of the release is built, alone.
+set(jobs "$ENV{TINTORA_JOBS}")
+if(jobs STREQUAL "")
+  execute_process(COMMAND nproc OUTPUT_VARIABLE jobs OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
+if(NOT jobs MATCHES "^[1-9][0-9]*$")
+  message(FATAL_ERROR "Release: TINTORA_JOBS must be a whole number of at least 1, not '${jobs}'")
+endif()
+string(REPLACE " " ";" make_flags "$ENV{MAKEFLAGS}")
+list(FILTER make_flags EXCLUDE REGEX "^(-j[0-9]*|--jobserver-(auth|fds)=.*)$")
+list(JOIN make_flags " " make_flags)
+set(ENV{MAKEFLAGS} "${make_flags}")
 run("building the Windows module files" "${CMAKE_COMMAND}" --build "${windows_build_dir}"
-  ${parallel} --target ${windows_targets})
+  --parallel ${jobs} --target ${windows_targets})
 
 # The MATLAB bundle: one folder, tintora/.
 set(stage "${work_dir}/stage")

@@ -20,7 +20,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Tests run under Wine, in a throw-away prefix inside the build folder so no
-# user's ~/.wine is touched (scripts/windows.sh makes it first). The test
+# user's ~/.wine is touched (scripts/wine_env.sh makes it first). The test
 # programs sit beside the stand-in libmx.dll and libmex.dll, which is how
 # they and the modules they load find them. Wine's own diagnostics are
 # switched off, and so is its offer to install .NET and a browser engine.

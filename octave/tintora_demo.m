@@ -1,6 +1,6 @@
 function tintora_demo(testdata_dir, out_dir)
 %TINTORA_DEMO  Calls each Tintora function on real data and checks it.
-%   TINTORA_DEMO runs each of the five functions once on a small real case
+%   TINTORA_DEMO runs each function once on a small real case
 %   from the test data, prints what it computed and how that compares with
 %   Octave's own built-ins, and writes two PNG pictures made by
 %   ext_palmapper: a GIF banner through its own palette, and a grey

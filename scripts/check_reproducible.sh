@@ -8,6 +8,7 @@
 #   bash scripts/check_reproducible.sh [COMMIT]    (default HEAD)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 commit=$(git rev-parse "${1:-HEAD}")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tintora-reproducible-XXXXXX")
 # Kept for a look when anything fails.
@@ -24,7 +25,7 @@ build_release() {  # folder umask TZ
     git -C "$dir" checkout --quiet --detach "$commit"
     cd "$dir"
     cmake --preset default >/dev/null
-    cmake --build build --target release -j4 >"$scratch/$(basename "$dir").log" 2>&1 ||
+    cmake --build build --target release -j "$TINTORA_JOBS" >"$scratch/$(basename "$dir").log" 2>&1 ||
       { echo "check_reproducible: the release build in $dir failed (log: $scratch/$(basename "$dir").log)" >&2; exit 1; }
   )
   # Compiled-in folder names would differ between the clones.

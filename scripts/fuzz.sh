@@ -16,6 +16,7 @@
 # the script says so and exits 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 seconds="${TINTORA_FUZZ_SECONDS:-60}"
 mode=run
@@ -45,7 +46,7 @@ if [ -z "$cxx" ] || ! "$cxx" -fsanitize=fuzzer,address,undefined "$probe_dir/pro
 fi
 
 cmake --preset fuzz -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" >/dev/null
+cmake --build --preset fuzz -j "$TINTORA_JOBS" >/dev/null
 if [ ${#targets[@]} -eq 0 ]; then
   # One target per module, from the list CMake holds.
   mapfile -t targets <build-fuzz/tintora_modules.txt
@@ -60,7 +61,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-quarantine_size_mb=16}"
 if [ "$mode" = smoke ]; then
   # The smoke's tests carry the label "fuzz"; their regex keeps the
   # (unbuilt) unit tests of this build folder out.
-  exec ctest --test-dir build-fuzz -L fuzz -R '^fuzz_smoke\.' -j "$(nproc)" --output-on-failure
+  exec ctest --test-dir build-fuzz -L fuzz -R '^fuzz_smoke\.' -j "$TINTORA_JOBS" --output-on-failure
 fi
 
 out=build-fuzz/fuzz
@@ -78,7 +79,8 @@ fi
 
 pids=()
 for name in "${targets[@]}"; do
-  mkdir -p "$out/found/$name"
+  # A new module's corpus starts empty; --merge then fills it.
+  mkdir -p "$out/found/$name" "modules/$name/fuzz_corpus"
   "$out/fuzz_$name" -max_total_time="$seconds" -max_len=4096 -timeout=20 -rss_limit_mb=3072 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/${name}-" \
     "$out/found/$name" "modules/$name/fuzz_corpus" >"$out/logs/$name.log" 2>&1 &

@@ -10,6 +10,7 @@
 # and valgrind cannot watch the same process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 dir="${1:-build}"
 
 if ! command -v valgrind >/dev/null 2>&1; then
@@ -19,7 +20,7 @@ fi
 if [ "$dir" = build ]; then
   bash scripts/build.sh
 else
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$TINTORA_JOBS"
 fi
 if grep -Eq '^TINTORA_(SANITIZE|FUZZ):BOOL=ON' "$dir/CMakeCache.txt"; then
   echo "valgrind: $dir is a sanitized build; use an unsanitized one" >&2

@@ -18,17 +18,11 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || ! command -v win
   exit 0
 fi
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j "$(nproc)" >/dev/null
+source scripts/jobs.sh
+source scripts/wine_env.sh
 
-# The prefix the toolchain file names for the tests, made once (about 10 s
-# the first time). One wine server, and Wine's own background processes,
-# serve every test: started here, not by the first test, they hold none of
-# ctest's output pipes open (which would stall that test), and each test
-# program starts in a fraction of a second.
-export WINEPREFIX="$PWD/$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wine wineboot --init >/dev/null 2>&1
-ctest --test-dir "$dir" -j "$(nproc)" -LE large --output-on-failure "$@"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$TINTORA_JOBS" >/dev/null
+
+wine_start "$dir"
+ctest --test-dir "$dir" -j "$TINTORA_JOBS" -LE large --output-on-failure "$@"

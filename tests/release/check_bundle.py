@@ -96,7 +96,8 @@ def check_members(archive, version, modules):
 def check_version_shown(source, release, version, bundle_date):
     """The version (from project() alone) and the date in every place a
     user reads them: Contents.m (checked above), the package's DESCRIPTION
-    and the changelog's newest section."""
+    and the changelog's newest section, past the one collecting unreleased
+    changes."""
     with tarfile.open(os.path.join(release, f"tintora-{version}.tar.gz")) as package:
         description = package.extractfile(f"tintora-{version}/DESCRIPTION").read().decode()
     day = time.strftime("%Y-%m-%d", time.strptime(bundle_date, "%d-%b-%Y"))

@@ -8,6 +8,7 @@
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
+source "$source_dir/scripts/jobs.sh"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 tarball="$build/release/tintora-$version-src.tar.gz"
 # Outside any clone, so nothing can fall back to git.
@@ -29,8 +30,8 @@ $(diff <(echo "$expected") <(echo "$listed") | grep '^[<>]' | head -20)"
 # holds must build without .git.
 echo "check_source_tarball: building $(basename "$tarball") in $scratch/build"
 (cd "$scratch" && env -u SOURCE_DATE_EPOCH cmake -S "$top" -B build -DCMAKE_BUILD_TYPE=Release >/dev/null)
-cmake --build "$scratch/build" -j4 >/dev/null
-(cd "$scratch/build" && ctest -j4 -L unit -LE large --output-on-failure) | tail -3
+cmake --build "$scratch/build" -j "$TINTORA_JOBS" >/dev/null
+(cd "$scratch/build" && ctest -j "$TINTORA_JOBS" -L unit -LE large --output-on-failure) | tail -3
 
 wanted=$(sed -n 2p "$build/generated/Contents.m")
 got=$(sed -n 2p "$scratch/build/generated/Contents.m")

@@ -4,7 +4,7 @@
 # and the module suites run on its files (stand-in MATLAB root and Wine),
 # the source tarball built and unit-tested without .git, and two more
 # builds of the release from two clones compared byte for byte (about a
-# minute and a half on 4 cores). Skipped with one message where MinGW-w64
+# minute and a half with 4 jobs). Skipped with one message where MinGW-w64
 # or Wine is missing, as scripts/windows.sh is.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -20,13 +20,13 @@ if [ "$(git rev-parse --show-toplevel 2>/dev/null)" != "$(pwd -P)" ]; then
   exit 0
 fi
 
-cmake --build build --target release -j4 | tail -5
+source scripts/jobs.sh
+source scripts/wine_env.sh
 
-# One wine server for every Windows suite, as scripts/windows.sh has it.
-export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDEBUG=-all
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
-wine wineboot --init >/dev/null 2>&1
+cmake --build build --target release -j "$TINTORA_JOBS" | tail -5
+
+# One wine server for every Windows suite, in scripts/windows.sh's prefix.
+wine_start build-windows
 python3 tests/release/check_bundle.py . build build-windows
 bash tests/release/check_source_tarball.sh . build
 bash scripts/check_reproducible.sh
