@@ -142,14 +142,10 @@ install(FILES ${matlab_extra_files} DESTINATION "${matlab_install_dir}")
 set_property(GLOBAL PROPERTY TINTORA_MATLAB_HELP_FILES ${matlab_extra_files})
 
 foreach(name IN LISTS TINTORA_MODULES)
-  add_library(${name}_matlab SHARED $<TARGET_OBJECTS:${name}_objects>)
   # No run path: MATLAB loads its own libmx and libmex before any module, and
   # the file in the build tree is the one installed.
-  set_target_properties(${name}_matlab PROPERTIES
-    OUTPUT_NAME ${name} PREFIX "" SUFFIX ".${Matlab_MEX_EXTENSION}"
-    LIBRARY_OUTPUT_DIRECTORY "${TINTORA_MATLAB_MEX_DIR}" SKIP_BUILD_RPATH TRUE)
-  target_link_libraries(${name}_matlab PRIVATE ${name}_compute frame kernels tintora_matlab_mx tintora_matlab_mex m)
-  tintora_module_link_options(${name}_matlab)
+  tintora_link_module(${name} ${name}_matlab DIR "${TINTORA_MATLAB_MEX_DIR}" SUFFIX ".${Matlab_MEX_EXTENSION}"
+                      LIBRARIES tintora_matlab_mx tintora_matlab_mex NO_RUN_PATH)
   add_dependencies(${name}_matlab matlab_help_files)
   install(TARGETS ${name}_matlab LIBRARY DESTINATION "${matlab_install_dir}")
   set_property(GLOBAL APPEND PROPERTY TINTORA_MATLAB_TARGETS ${name}_matlab)

@@ -238,14 +238,36 @@ function(tintora_add_module name)
     TINTORA_TARGET_API_VERSION=${TINTORA_API_VERSION_${name}})
   target_include_directories(${name}_objects PRIVATE "${PROJECT_SOURCE_DIR}")
 
-  add_library(${name}_mex SHARED $<TARGET_OBJECTS:${name}_objects>)
-  set_target_properties(${name}_mex PROPERTIES
-    OUTPUT_NAME ${name} PREFIX "" SUFFIX "${TINTORA_MEX_EXTENSION}"
-    LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex"
-    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/mex")
-  target_link_libraries(${name}_mex PRIVATE ${name}_compute frame kernels mx mex m)
-  tintora_module_link_options(${name}_mex)
+  tintora_link_module(${name} ${name}_mex DIR "${PROJECT_BINARY_DIR}/mex" SUFFIX "${TINTORA_MEX_EXTENSION}"
+                      LIBRARIES mx mex)
   set_property(GLOBAL APPEND PROPERTY TINTORA_MEX_TARGETS ${name}_mex)
+endfunction()
+
+# tintora_link_module(<name> <target> DIR <folder> SUFFIX <extension>
+#                     LIBRARIES <host libraries>... [OBJECTS <objects>...]
+#                     [EXPORT_MAP <version script>] [NO_RUN_PATH])
+# The one way a module becomes a module file, for every host flavour (the
+# stand-in host, on Linux and Windows alike, MATLAB and Octave): the
+# module's entry point and version report, its computing part, the frame and
+# the kernels, linked as DIR/<name>SUFFIX against the flavour's host
+# libraries (and OBJECTS, a flavour's own), exporting exactly the entry
+# functions (EXPORT_MAP: the flavour's list). NO_RUN_PATH: the file in the
+# build tree is the one installed, for a host that has loaded its libraries.
+function(tintora_link_module name target)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "NO_RUN_PATH" "DIR;SUFFIX;EXPORT_MAP" "LIBRARIES;OBJECTS")
+  add_library(${target} SHARED $<TARGET_OBJECTS:${name}_objects> ${arg_OBJECTS})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${name} PREFIX "" SUFFIX "${arg_SUFFIX}"
+    LIBRARY_OUTPUT_DIRECTORY "${arg_DIR}" RUNTIME_OUTPUT_DIRECTORY "${arg_DIR}")
+  if(arg_NO_RUN_PATH)
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH TRUE)
+  endif()
+  target_link_libraries(${target} PRIVATE ${name}_compute frame kernels ${arg_LIBRARIES} m)
+  set(map_option "")
+  if(arg_EXPORT_MAP)
+    set(map_option EXPORT_MAP "${arg_EXPORT_MAP}")
+  endif()
+  tintora_module_link_options(${target} ${map_option})
 endfunction()
 
 # Copies `files` into `dir` at build time; the custom target `target` (built

@@ -25,11 +25,18 @@ set(package_files_dir "${PROJECT_SOURCE_DIR}/octave/package")
 file(GLOB package_sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
   "${PROJECT_SOURCE_DIR}/frame/*.cpp" "${PROJECT_SOURCE_DIR}/frame/*.h"
   "${PROJECT_SOURCE_DIR}/kernels/*.cpp" "${PROJECT_SOURCE_DIR}/kernels/*.h")
+# Each module's compiled sources, as its module file is linked from them in
+# every flavour (tintora_link_module): its own and the version report.
 set(package_api_versions)
+set(package_module_sources)
 foreach(name IN LISTS TINTORA_MODULES)
   tintora_module_sources(${name} module_sources)
   list(APPEND package_sources ${module_sources})
   list(APPEND package_api_versions "${TINTORA_API_VERSION_${name}}")
+  list(FILTER module_sources INCLUDE REGEX "\\.cpp$")
+  list(APPEND module_sources frame/version_report.cpp)
+  list(JOIN module_sources " " module_sources)
+  list(APPEND package_module_sources "${module_sources}")
 endforeach()
 list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h octave/builtin_lookup.cpp
                             octave/builtin_lookup.h)
@@ -52,6 +59,7 @@ set(sources "@package_sources@")
 set(inst_files "@package_inst_files@")
 set(modules "@TINTORA_MODULES@")
 set(api_versions "@package_api_versions@")
+set(module_sources "@package_module_sources@")
 set(release_tag "@TINTORA_RELEASE_TAG@")
 set(package_dir "@package_build_dir@/@package_name@")
 set(tarball "@package_tarball@")

@@ -19,19 +19,32 @@ configure_file("${source_dir}/LICENSE" "${package_dir}/COPYING" COPYONLY NO_SOUR
 configure_file("${package_files_dir}/DESCRIPTION.in" "${package_dir}/DESCRIPTION" @ONLY)
 configure_file("${index_file}" "${package_dir}/INDEX" COPYONLY NO_SOURCE_PERMISSIONS)
 
-# src/: the module sources under their own paths, the export list and the
-# Makefile with the list of modules, their target interface versions and the
-# release their version reports give.
+# src/: the module sources under their own paths, the export list, the
+# Makefile and its per-module rules.
 foreach(file IN LISTS sources)
   configure_file("${source_dir}/${file}" "${package_dir}/src/${file}" COPYONLY NO_SOURCE_PERMISSIONS)
 endforeach()
 configure_file("${export_map}" "${package_dir}/src/module_exports.map" COPYONLY NO_SOURCE_PERMISSIONS)
 configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COPYONLY NO_SOURCE_PERMISSIONS)
+# modules.mk: one set of rules per module, written from the module list and
+# each module's sources, as the build links it in every flavour.
 list(JOIN modules " " module_names)
 set(modules_mk "# Written when the package was made, from the build's list of modules.\n")
-string(APPEND modules_mk "MODULES := ${module_names}\nRELEASE_TAG := ${release_tag}\n")
-foreach(name api_version IN ZIP_LISTS modules api_versions)
-  string(APPEND modules_mk "API_VERSION_${name} := ${api_version}\n")
+string(APPEND modules_mk "MODULES := ${module_names}\n")
+foreach(name api_version compiled IN ZIP_LISTS modules api_versions module_sources)
+  string(REPLACE " " ";" compiled "${compiled}")
+  list(TRANSFORM compiled REPLACE "\\.cpp$" ".o")
+  list(TRANSFORM compiled PREPEND "$(OBJ)/${name}/")
+  list(JOIN compiled " " objects)
+  string(APPEND modules_mk "
+# ${name}: its sources, compiled with its target interface version, and its module file.
+${name}_OBJECTS := ${objects}
+$(OBJ)/${name}/%.o: %.cpp $(HEADERS)
+\t@mkdir -p $(dir $@)
+\t$(MKOCTFILE) -c -I. -DTINTORA_RELEASE_TAG=${release_tag} -DTINTORA_TARGET_API_VERSION=${api_version} $< -o $@
+../inst/${name}.mex: $(${name}_OBJECTS) $(SHARED_PARTS)
+\t$(MKOCTFILE) --mex -o $@ $(${name}_OBJECTS) $(SHARED_INPUTS) $(LINK_FLAGS)
+")
 endforeach()
 file(WRITE "${package_dir}/src/modules.mk" "${modules_mk}")
 
