@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 host="$1"
+source scripts/jobs.sh
 mkdir -p build/hosts
 hashes="$PWD/build/hosts/hashes.txt"
 say() { echo "inside: $*"; }
@@ -35,7 +36,7 @@ case "$host" in
     # where Wine is missing.
     bash scripts/setup.sh
     bash scripts/build.sh
-    (cd build && ctest --output-on-failure -j "$(nproc)" -LE large)
+    (cd build && ctest --output-on-failure -j "$TINTORA_JOBS" -LE large)
     say "the build's suites, the Octave flavour and the Octave package passed"
     bash scripts/windows.sh | sed 's/^/inside: /'
     hash_build_files

@@ -28,7 +28,7 @@ unbind_all() {
 in_root() {  # root command...
   local root="$1"
   shift
-  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb TINTORA_JOBS="${TINTORA_JOBS:-$(nproc)}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
