@@ -43,7 +43,7 @@ case "$host" in
     ;;
   bookworm-arm64)
     # The Octave package as a user installs it, from the tarball made on
-    # the machine outside (no build here: everything runs emulated).
+    # the machine outside.
     tarball=$(ls build/package/tintora-*.tar.gz)
     names=$(paste -sd, build/tintora_modules.txt)
     cmake -DBUILD_DIR= -DTARBALL="$PWD/$tarball" -DWORK_DIR="$PWD/build/hosts/package" \
@@ -52,6 +52,13 @@ case "$host" in
       -DRESULTS_TEST="$PWD/tests/octave_results.m" -DHASHES="$hashes" \
       -P tests/octave_package/run_package_test.cmake
     say "the Octave package passed: installed, every help file's tests, the results tests, uninstalled"
+    # The stand-in host's unit suites, built here (emulated: a few minutes).
+    # The checks of the module files are left out: they judge the files
+    # MATLAB users get, which are made for x86-64 alone.
+    cmake --preset default -B build-arm64 -DTINTORA_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-arm64 -j "$TINTORA_JOBS" >/dev/null
+    (cd build-arm64 && ctest --output-on-failure -j "$TINTORA_JOBS" -L unit -E '^module_files')
+    say "the stand-in host's unit suites passed"
     ;;
   *)
     echo "inside: unknown host $host" >&2
