@@ -9,13 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "testkit/windows_api.h"
 
 #ifdef TINTORA_TESTS_ZLIB
 #include <zlib.h>

@@ -14,10 +14,21 @@ function rules = fuzz_product_rules ()
 %     mirrored (W)                       the symmetric matrix W stands for
 %     symmetric_product_in_order (N, W, X)   W*x in the documented order
 %     sparse_real_double (A)             true for a sparse real double
+%     part (BUILD, PREDICT, JUDGE, FIXED_CALL)   a product's part of the
+%         fuzzer, whose PREDICT (KIT, RULES, ARGS, NOUT) and
+%         JUDGE (KIT, RULES, ARGS, GOT) are handed these rules
 
   rules = struct ("predict_products", @predict_products, "judge_product", @judge_product, ...
                   "mirrored", @mirrored, "symmetric_product_in_order", @symmetric_product_in_order, ...
                   "sparse_real_double", @sparse_real_double);
+  rules.part = @(build, predict, judge, fixed_call) product_part (rules, build, predict, judge, fixed_call);
+endfunction
+
+function part = product_part (rules, build, predict, judge, fixed_call)
+  part = struct ("build", build, ...
+                 "predict", @(kit, args, nout) predict (kit, rules, args, nout), ...
+                 "judge", @(kit, args, nout, got) judge (kit, rules, args, got), ...
+                 "fixed_call", fixed_call);
 endfunction
 
 function t = dense_real_double (a)

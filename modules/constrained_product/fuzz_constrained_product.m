@@ -8,10 +8,7 @@ function part = fuzz_constrained_product ()
 % of operations.
 
   rules = fuzz_product_rules ();
-  part = struct ("build", @build, ...
-                 "predict", @(kit, args, nout) predict (kit, rules, args, nout), ...
-                 "judge", @(kit, args, nout, got) judge (kit, rules, args, got), ...
-                 "fixed_call", @fixed_call);
+  part = rules.part (@build, @predict, @judge, @fixed_call);
 endfunction
 
 function [args, nout] = build (kit)

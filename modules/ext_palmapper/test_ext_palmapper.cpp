@@ -15,13 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
+#include "testkit/windows_api.h"
 
 #include "host/standin_host.h"
 #include "modules/ext_palmapper/ext_palmapper_map.h"

@@ -7,10 +7,7 @@ function part = fuzz_halfstored_product ()
 % order of operations (the products' shared rules, fuzz_product_rules).
 
   rules = fuzz_product_rules ();
-  part = struct ("build", @build, ...
-                 "predict", @(kit, args, nout) predict (kit, rules, args, nout), ...
-                 "judge", @(kit, args, nout, got) judge (kit, rules, args, got), ...
-                 "fixed_call", @fixed_call);
+  part = rules.part (@build, @predict, @judge, @fixed_call);
 endfunction
 
 function [args, nout] = build (kit)
