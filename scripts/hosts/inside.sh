@@ -39,6 +39,7 @@ case "$host" in
     (cd build && ctest --output-on-failure -j "$TINTORA_JOBS" -LE large)
     say "the build's suites, the Octave flavour and the Octave package passed"
     bash scripts/windows.sh | sed 's/^/inside: /'
+    say "not run here: the fuzz smoke and the release steps (the whole test command runs on Debian 12 and 13)"
     hash_build_files
     ;;
   bookworm-arm64)
