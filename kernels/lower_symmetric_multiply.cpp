@@ -187,32 +187,22 @@ void multiply_scattered(std::int64_t n, const std::uint64_t* __restrict jc, cons
   }
 }
 
-}  // namespace
-
-void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
-  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
-  lower_symmetric_multiply_into_zeros(n, W, x, y);
-}
-
-void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* __restrict x,
-                                         double* __restrict y) {
-  const std::uint64_t* __restrict jc = W.col_pointers;
-  const std::uint64_t* __restrict ir = W.row_indices;
-  const double* __restrict v = W.values;
-  if (n <= 0) return;
-  if (rows_scattered(n, jc, ir)) {
-    multiply_scattered(n, jc, ir, v, x, y);
-    return;
-  }
+// The sweep for rows near their columns, with or without the look-ahead of
+// the indices and values. Each is a function of its own rather than a flag
+// tested in every column: with the flag, kept on the stack for want of
+// registers, and the pair loops unaligned in the larger function, a
+// cache-resident 27-point stencil took up to a fifth longer.
+template <bool kFetchAhead>
+__attribute__((noinline)) void multiply_near(std::int64_t n, const std::uint64_t* __restrict jc,
+                                             const std::uint64_t* __restrict ir, const double* __restrict v,
+                                             const double* __restrict x, double* __restrict y) {
   double y_next = 0.0;   // y[i] as the columns before i left it
   double x_next = x[0];  // x[i]
   std::int64_t p = static_cast<std::int64_t>(jc[0]);
-  const std::int64_t entries = static_cast<std::int64_t>(jc[n]) - p;
-  const bool fetch_ahead = entries >= kStreamMinEntries && entries <= kStreamMaxPerColumn * n;
   const std::int64_t last = std::max<std::int64_t>(static_cast<std::int64_t>(jc[n]) - 1, 0);
   for (std::int64_t i = 0; i < n; ++i) {
     const std::int64_t end = static_cast<std::int64_t>(jc[i + 1]);
-    if (fetch_ahead) {
+    if constexpr (kFetchAhead) {
       const std::int64_t ahead = std::min(p + kStreamAhead, last);
       __builtin_prefetch(ir + ahead);
       __builtin_prefetch(v + ahead);
@@ -238,5 +228,30 @@ void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, co
       }
     }
     p = end;
+  }
+}
+
+}  // namespace
+
+void lower_symmetric_multiply(std::int64_t n, const SparseView& W, const double* x, double* y) {
+  for (std::int64_t i = 0; i < n; ++i) y[i] = 0.0;
+  lower_symmetric_multiply_into_zeros(n, W, x, y);
+}
+
+void lower_symmetric_multiply_into_zeros(std::int64_t n, const SparseView& W, const double* __restrict x,
+                                         double* __restrict y) {
+  const std::uint64_t* __restrict jc = W.col_pointers;
+  const std::uint64_t* __restrict ir = W.row_indices;
+  const double* __restrict v = W.values;
+  if (n <= 0) return;
+  if (rows_scattered(n, jc, ir)) {
+    multiply_scattered(n, jc, ir, v, x, y);
+    return;
+  }
+  const std::int64_t entries = static_cast<std::int64_t>(jc[n] - jc[0]);
+  if (entries >= kStreamMinEntries && entries <= kStreamMaxPerColumn * n) {
+    multiply_near<true>(n, jc, ir, v, x, y);
+  } else {
+    multiply_near<false>(n, jc, ir, v, x, y);
   }
 }
