@@ -191,11 +191,15 @@ void multiply_scattered(std::int64_t n, const std::uint64_t* __restrict jc, cons
 // the indices and values. Each is a function of its own rather than a flag
 // tested in every column: with the flag, kept on the stack for want of
 // registers, and the pair loops unaligned in the larger function, a
-// cache-resident 27-point stencil took up to a fifth longer.
+// cache-resident 27-point stencil took up to a fifth longer. Each starts on
+// a 64-byte line, so where its loops fall in the instruction fetch blocks
+// does not depend on whatever the linker puts before it (the same loops
+// moved by up to 7 % with that).
 template <bool kFetchAhead>
-__attribute__((noinline)) void multiply_near(std::int64_t n, const std::uint64_t* __restrict jc,
-                                             const std::uint64_t* __restrict ir, const double* __restrict v,
-                                             const double* __restrict x, double* __restrict y) {
+__attribute__((noinline, aligned(64))) void multiply_near(std::int64_t n, const std::uint64_t* __restrict jc,
+                                                         const std::uint64_t* __restrict ir,
+                                                         const double* __restrict v, const double* __restrict x,
+                                                         double* __restrict y) {
   double y_next = 0.0;   // y[i] as the columns before i left it
   double x_next = x[0];  // x[i]
   std::int64_t p = static_cast<std::int64_t>(jc[0]);
