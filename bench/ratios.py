@@ -70,9 +70,10 @@ def earlier_section(folder):
     return [title, "",
             f"The same kernels built from the sources of {label} into the same program, on the same arrays. "
             f"Ratio = our time / its time, by the minimum and by the median of {reps} repetitions (each the mean "
-            f"time of one repetition's calls), the two interleaved at random with every other kernel benchmark. "
-            "1.00 or less is no slower; the target allows what separates two runs of the same code here. "
-            "Same bits: both results compared bit for bit.", "",
+            f"time of one repetition's calls), the repetitions of all these pairs interleaved at random. "
+            "1.00 or less is no slower; the target allows what separates two runs of the same code here. On "
+            "matrices held in the caches, where the linker happens to place the same code can move its time by "
+            "up to about 10 %. Same bits: both results compared bit for bit.", "",
             "| kernel/matrix | ours / then, by minimum | by median | target (minimum) | verdict | same bits "
             "| times (minimum) |",
             "|---|---|---|---|---|---|---|"] + rows + [""]
