@@ -1,8 +1,9 @@
 // The sparse kernels on generated and real matrices, side by side with the
-// straightforward loop, the symmetric product as it was before its
-// scattered-rows sweep, Eigen and librsb (each when found) and the memory
-// bounds of the same bytes. Names are <kernel>/<matrix>/<contender>; scripts/bench.sh turns the
-// medians into ratios.
+// same kernels of an earlier commit (see bench/earlier_kernels.cmake), the
+// straightforward loop, Eigen and librsb (each when found) and the memory
+// bounds of the same bytes. Names are <kernel>/<matrix>/<contender>;
+// scripts/bench.sh turns the medians (and, against the earlier kernels, the
+// minima) into ratios.
 //
 // Bounds: the symmetric product must read 16 B per stored entry (value and
 // row index) and 24 B per row (x, the column pointer, the write of y); the
@@ -26,6 +27,9 @@
 #include "testkit/files.h"
 #include "testkit/host_arrays.h"
 
+#ifdef TINTORA_BENCH_EARLIER
+#include "bench/earlier_kernels.h"
+#endif
 #ifdef TINTORA_BENCH_EIGEN
 #include <Eigen/SparseCore>
 #endif
@@ -46,6 +50,8 @@ const std::vector<Case>& product_cases() {
   static const std::vector<Case> cases = {
       {"stencil7_104^3", [] { return bench::stencil_lower(104, 104, 104, 7); }},
       {"stencil27_69^3", [] { return bench::stencil_lower(69, 69, 69, 27); }},
+      // Held in the caches (0.85 million stored entries), long columns.
+      {"stencil27_40^3", [] { return bench::stencil_lower(40, 40, 40, 27); }},
       {"random_2e6", [] { return bench::random_symmetric_lower(2000000, 5.5, 42); }},
       {"random_5e5x30", [] { return bench::random_symmetric_lower(500000, 30, 43); }},
       {"bcsstk16", [] { return testkit::test_matrix("sym/bcsstk16.mtx.gz"); }},
@@ -148,17 +154,52 @@ void straightforward_product(std::int64_t n, const SparseView& W, const double* 
   }
 }
 
-void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
-  const Csc& a = matrix("lower:" + c.name, c.make);
+#ifdef TINTORA_BENCH_EARLIER
+earlier_kernels::Columns columns_of(std::int64_t n, const SparseView& a) {
+  return {n, a.col_pointers, a.row_indices, a.values};
+}
+
+void earlier_product(std::int64_t n, const SparseView& W, const double* x, double* y) {
+  earlier_kernels::lower_symmetric_multiply(columns_of(n, W), x, y);
+}
+
+void earlier_solve_upper_transposed(std::int64_t k, const SparseView& R, const double* b, double* z) {
+  earlier_kernels::solve_upper_transposed(columns_of(k, R), b, z);
+}
+
+void earlier_solve_upper(std::int64_t k, const SparseView& R, const double* z, double* w) {
+  earlier_kernels::solve_upper(columns_of(k, R), z, w);
+}
+#endif
+
+// Whether two kernels give the same bits on a case, each into its own y.
+bool same_bits(Kernel a, Kernel b, std::int64_t n, const SparseView& w, const double* x) {
+  std::vector<double> ya(static_cast<std::size_t>(n)), yb(static_cast<std::size_t>(n));
+  a(n, w, x, ya.data());
+  b(n, w, x, yb.data());
+  return std::memcmp(ya.data(), yb.data(), ya.size() * sizeof(double)) == 0;
+}
+
+// Times `kernel` on the case's matrix (`key` names its lower half or its
+// upper triangle). With `ours` given, also reports whether kernel gives the
+// same bits as ours (counter same_bits).
+void run_kernel(benchmark::State& state, const std::string& key, const std::function<Csc()>& make, Kernel kernel,
+                Kernel ours) {
+  const Csc& a = matrix(key, make);
   const SparseView w = testkit::view_of(a);
-  Vectors& v = vectors("lower:" + c.name, a.n);  // y written before timing: warm
+  Vectors& v = vectors(key, a.n);  // y written before timing: warm
   const auto n = static_cast<std::int64_t>(a.n);
+  if (ours) state.counters["same_bits"] = same_bits(kernel, ours, n, w, v.x) ? 1.0 : 0.0;
   for (auto _ : state) {
     kernel(n, w, v.x, v.y);
     benchmark::DoNotOptimize(v.y);
     benchmark::ClobberMemory();
   }
   set_counters(state, a);
+}
+
+void run_product(benchmark::State& state, const Case& c, Kernel kernel) {
+  run_kernel(state, "lower:" + c.name, c.make, kernel, nullptr);
 }
 
 void register_bounds(const std::string& prefix, const std::string& key, const std::function<Csc()>& make) {
@@ -266,27 +307,32 @@ void rsb_product(benchmark::State& state, const Case& c) {
 }
 #endif
 
-void run_solve(benchmark::State& state, const Case& c, bool transposed) {
-  const Csc& a = matrix("upper:" + c.name, c.make);
-  const SparseView r = testkit::view_of(a);
-  Vectors& v = vectors("upper:" + c.name, a.n);
-  const auto k = static_cast<std::int64_t>(a.n);
-  for (auto _ : state) {
-    if (transposed) {
-      solve_upper_transposed(k, r, v.x, v.y);
-    } else {
-      solve_upper(k, r, v.x, v.y);
-    }
-    benchmark::DoNotOptimize(v.y);
-    benchmark::ClobberMemory();
+double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Ours and, when built, the earlier commit's kernel on the same case, each
+// with the minimum over the repetitions besides the median: the two are
+// compared by both.
+void register_against_earlier(const std::string& prefix, const std::string& key, const std::function<Csc()>& make,
+                              Kernel ours, Kernel earlier) {
+  benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_kernel, key, make, ours, nullptr)
+      ->ComputeStatistics("min", minimum);
+  if (earlier) {
+    benchmark::RegisterBenchmark((prefix + "/earlier").c_str(), run_kernel, key, make, earlier, ours)
+        ->ComputeStatistics("min", minimum);
   }
-  set_counters(state, a);
 }
 
 void register_all() {
+#ifdef TINTORA_BENCH_EARLIER
+  benchmark::AddCustomContext("earlier_kernels", TINTORA_BENCH_EARLIER);
+  const Kernel earlier[] = {&earlier_product, &earlier_solve_upper_transposed, &earlier_solve_upper};
+#else
+  benchmark::AddCustomContext("earlier_kernels", "none: " TINTORA_BENCH_NO_EARLIER);
+  const Kernel earlier[] = {nullptr, nullptr, nullptr};
+#endif
   for (const Case& c : product_cases()) {
     const std::string prefix = "lower_symmetric_multiply/" + c.name;
-    benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_product, c, &lower_symmetric_multiply);
+    register_against_earlier(prefix, "lower:" + c.name, c.make, &lower_symmetric_multiply, earlier[0]);
     benchmark::RegisterBenchmark((prefix + "/straightforward").c_str(), run_product, c, &straightforward_product);
 #ifdef TINTORA_BENCH_EIGEN
     benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_product<std::int64_t>, c);
@@ -300,7 +346,8 @@ void register_all() {
   for (const Case& c : solve_cases()) {
     for (bool transposed : {true, false}) {
       const std::string prefix = std::string(transposed ? "solve_upper_transposed/" : "solve_upper/") + c.name;
-      benchmark::RegisterBenchmark((prefix + "/tintora").c_str(), run_solve, c, transposed);
+      register_against_earlier(prefix, "upper:" + c.name, c.make,
+                               transposed ? &solve_upper_transposed : &solve_upper, earlier[transposed ? 1 : 2]);
 #ifdef TINTORA_BENCH_EIGEN
       benchmark::RegisterBenchmark((prefix + "/eigen").c_str(), eigen_solves, c, transposed);
 #endif

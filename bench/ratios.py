@@ -2,9 +2,11 @@
 """Turns the benchmark medians of one run into the Markdown table of ratios.
 
 Usage: ratios.py RESULTS_DIR > bench/RESULTS.md
+       ratios.py --earlier RESULTS_DIR     (the comparison with the earlier kernels alone)
 RESULTS_DIR holds the JSON files of bench_kernels and bench_modules (medians
-of repeated runs), octave.md (the Octave script's rows, optional) and
-machine.txt (written by scripts/bench.sh).
+of repeated runs), earlier/kernels.json (ours and the earlier commit's
+kernels, interleaved, optional), octave.md (the Octave script's rows,
+optional) and machine.txt (written by scripts/bench.sh).
 """
 import json
 import pathlib
@@ -26,6 +28,55 @@ def load_medians(folder):
             times[name] = b["real_time"] * scale[b["time_unit"]]
             counters[name] = {k: v for k, v in b.items() if isinstance(v, (int, float))}
     return times, counters, context
+
+
+# Ours / the earlier commit's kernel, by minimum, at most: 1 is "no slower",
+# the rest is what separates two runs of the same code on a shared machine.
+EARLIER_TARGET = 1.03
+
+
+def earlier_section(folder):
+    """The table of our kernels against the earlier commit's, by minimum and
+    by median over interleaved repetitions, from earlier/kernels.json."""
+    path = folder / "earlier" / "kernels.json"
+    if not path.exists():
+        return []
+    data = json.loads(path.read_text())
+    label = data.get("context", {}).get("earlier_kernels", "")
+    title = f"### Against the kernels of {label}"
+    if not label or label.startswith("none"):
+        reason = label.split(":", 1)[1].strip() if ":" in label else "not built"
+        return ["### Against an earlier commit's kernels", "", f"Not compared: {reason}.", ""]
+    scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    stats, same, reps = {}, {}, 0
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "aggregate" or b.get("error_occurred"):
+            continue
+        stats[(b["run_name"], b["aggregate_name"])] = b["real_time"] * scale[b["time_unit"]]
+        if "same_bits" in b:
+            same[b["run_name"]] = b["same_bits"]
+        reps = max(reps, b.get("repetitions", 0))
+    rows = []
+    for name in sorted({n.rsplit("/", 1)[0] for n, _ in stats if n.endswith("/earlier")}):
+        ours_min, then_min = stats.get((name + "/tintora", "min")), stats.get((name + "/earlier", "min"))
+        ours_med, then_med = stats.get((name + "/tintora", "median")), stats.get((name + "/earlier", "median"))
+        if not (ours_min and then_min and ours_med and then_med):
+            continue
+        by_min = ours_min / then_min
+        verdict = "met" if by_min <= EARLIER_TARGET else "**missed**"
+        bits = {1: "yes", 0: "**no**"}.get(same.get(name + "/earlier"), "-")
+        rows.append(f"| {name} | {by_min:.2f} | {ours_med / then_med:.2f} | <= {EARLIER_TARGET:g} | {verdict} | {bits} "
+                    f"| ours {fmt_time(ours_min)}, then {fmt_time(then_min)} |")
+    return [title, "",
+            f"The same kernels built from the sources of {label} into the same program, on the same arrays. "
+            f"Ratio = our time / its time, by the minimum and by the median of {reps} repetitions (each the mean "
+            f"time of one repetition's calls), the repetitions of all these pairs interleaved at random. "
+            "1.00 or less is no slower; the target allows what separates two runs of the same code here. On "
+            "matrices held in the caches, where the linker happens to place the same code can move its time by "
+            "up to about 10 %. Same bits: both results compared bit for bit.", "",
+            "| kernel/matrix | ours / then, by minimum | by median | target (minimum) | verdict | same bits "
+            "| times (minimum) |",
+            "|---|---|---|---|---|---|---|"] + rows + [""]
 
 
 def fmt_time(seconds):
@@ -319,6 +370,9 @@ TUNING_NOTES = [
 
 
 def main():
+    if sys.argv[1] == "--earlier":
+        print("\n".join(earlier_section(pathlib.Path(sys.argv[2]))))
+        return
     folder = pathlib.Path(sys.argv[1])
     t, c, context = load_medians(folder)
     machine = (folder / "machine.txt").read_text().strip() if (folder / "machine.txt").exists() else ""
@@ -346,6 +400,7 @@ def main():
     tables = kernel_tables(t, c) + module_tables(t, c)
     for table in tables[:2]:
         out.append(table.render())
+    out += earlier_section(folder)
     out += fresh_copy_section(t, c)
     for table in tables[2:]:
         out.append(table.render())

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark (a few minutes), pinned to one core, and
-# writes the table of ratios to bench/RESULTS.md. Not part of the tests.
-#   TINTORA_BENCH_BUILD  build folder (default build)
-#   TINTORA_BENCH_CORE   core to pin to (default the least busy one)
-#   TINTORA_BENCH_REPS   repetitions per benchmark (default 5; medians are kept)
+# Builds and runs every benchmark (a few minutes), pinned to one core, prints
+# the comparison of the kernels with those of an earlier commit and writes
+# the table of ratios to bench/RESULTS.md. Not part of the tests.
+#   TINTORA_BENCH_BUILD    build folder (default build)
+#   TINTORA_BENCH_CORE     core to pin to (default the least busy one)
+#   TINTORA_BENCH_REPS     repetitions per benchmark (default 5; medians are kept)
+#   TINTORA_BENCH_EARLIER  tag or commit whose kernels ours are compared with
+#                          (default 0.1.0; empty: no comparison)
+#   TINTORA_BENCH_EARLIER_REPS  repetitions of that comparison (default 21)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
 build=${TINTORA_BENCH_BUILD:-build}
 reps=${TINTORA_BENCH_REPS:-5}
+earlier_reps=${TINTORA_BENCH_EARLIER_REPS:-21}
 
-cmake --preset default -B "$build" -DTINTORA_BUILD_BENCH=ON >/dev/null
+cmake --preset default -B "$build" -DTINTORA_BUILD_BENCH=ON -DTINTORA_BENCH_EARLIER="${TINTORA_BENCH_EARLIER-0.1.0}" \
+  >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 
 # Busy share of every core over two seconds, "core percent" per line, from
@@ -51,7 +57,15 @@ echo "bench: kernels"
 # Repetitions interleaved at random, so a burst of other work on the machine
 # spreads over every contender instead of hitting one.
 "${pinned[@]}" "$build/bench/bench_kernels" "${common[@]}" --benchmark_enable_random_interleaving=true \
-  >"$out/kernels.json"
+  --benchmark_filter='-/earlier$' >"$out/kernels.json"
+# Ours against the earlier commit's kernels alone, with more and shorter
+# repetitions: the minimum needs many to settle.
+echo "bench: kernels against an earlier commit's"
+mkdir -p "$out/earlier"
+"${pinned[@]}" "$build/bench/bench_kernels" --benchmark_filter='/(tintora|earlier)$' \
+  --benchmark_repetitions="$earlier_reps" --benchmark_min_time=0.05 --benchmark_report_aggregates_only=true \
+  --benchmark_enable_random_interleaving=true --benchmark_format=json >"$out/earlier/kernels.json"
+python3 bench/ratios.py --earlier "$out"
 # One process per module keeps only that module's arrays in memory.
 for family in halfstored_product constrained_product rowcol_rescale ext_palmapper unitarrays memory; do
   echo "bench: $family"

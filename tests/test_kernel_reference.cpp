@@ -5,6 +5,7 @@
 // bit pattern.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -101,20 +102,33 @@ Csc scattered_rows(std::size_t n, std::mt19937_64& rng) {
   return a;
 }
 
-// The lower half of a 7-point stencil on a side^3 grid: diagonal, then rows
-// j+1, j+side and j+side^2 where the grid has them. Large enough (side 70:
-// 1.3 million entries, 4 or fewer per column) for the sweep that fetches
-// the indices and values ahead.
-Csc stencil_lower(std::size_t side, std::mt19937_64& rng) {
+// The lower half of a 7- or 27-point stencil on a side^3 grid: the
+// diagonal, then the neighbours numbered after it, in increasing row order
+// (for 7 points rows j+1, j+side and j+side^2 where the grid has them).
+Csc stencil_lower(std::size_t side, int points, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> value(-1.0, 1.0);
-  const std::size_t n = side * side * side;
-  Csc a = testkit::start_csc(n, n);
-  for (std::size_t j = 0; j < n; ++j) {
-    testkit::push_entry(a, j, value(rng));
-    if (j % side + 1 < side) testkit::push_entry(a, j + 1, value(rng));
-    if (j / side % side + 1 < side) testkit::push_entry(a, j + side, value(rng));
-    if (j / (side * side) + 1 < side) testkit::push_entry(a, j + side * side, value(rng));
-    testkit::end_column(a);
+  const auto s = static_cast<std::int64_t>(side);
+  Csc a = testkit::start_csc(side * side * side, side * side * side);
+  for (std::int64_t k = 0; k < s; ++k) {
+    for (std::int64_t j = 0; j < s; ++j) {
+      for (std::int64_t i = 0; i < s; ++i) {
+        const std::int64_t col = (k * s + j) * s + i;
+        testkit::push_entry(a, static_cast<std::uint64_t>(col), value(rng));
+        // Offsets grow with dk, then dj, then di: rows come out sorted.
+        for (std::int64_t dk = 0; dk <= 1; ++dk) {
+          for (std::int64_t dj = -1; dj <= 1; ++dj) {
+            for (std::int64_t di = -1; di <= 1; ++di) {
+              const std::int64_t offset = (dk * s + dj) * s + di;
+              const bool face = std::abs(di) + std::abs(dj) + dk == 1;
+              if (offset <= 0 || (points == 7 && !face)) continue;
+              if (i + di < 0 || i + di >= s || j + dj < 0 || j + dj >= s || k + dk >= s) continue;
+              testkit::push_entry(a, static_cast<std::uint64_t>(col + offset), value(rng));
+            }
+          }
+        }
+        testkit::end_column(a);
+      }
+    }
   }
   return a;
 }
@@ -162,13 +176,29 @@ TEST(LowerSymmetricMultiplyOrder, ScatteredRowsBitForBit) {
   expect_same_bits(w, x, "scattered rows");
 }
 
-TEST(LowerSymmetricMultiplyOrder, LargeStencilBitForBit) {
+// Stencils of the sizes where the product's sweeps part ways.
+TEST(LowerSymmetricMultiplyOrder, LargeStencilsBitForBit) {
+  struct Case {
+    const char* what;
+    std::size_t side;
+    int points;
+  };
+  const Case cases[] = {
+      // 1.3 million entries, 4 or fewer per column: the indices and values
+      // are fetched ahead.
+      {"7-point stencil 70^3", 70, 7},
+      // 0.85 million entries, up to 14 per column: held in the caches, no
+      // look-ahead.
+      {"27-point stencil 40^3", 40, 27},
+  };
   std::mt19937_64 rng(59);
-  Csc w = stencil_lower(70, rng);
-  std::vector<double> x = testkit::random_vector(w.n, rng);
-  x[w.n / 2] = std::numeric_limits<double>::quiet_NaN();
-  x[w.n - 1] = -0.0;
-  expect_same_bits(w, x, "7-point stencil");
+  for (const Case& c : cases) {
+    Csc w = stencil_lower(c.side, c.points, rng);
+    std::vector<double> x = testkit::random_vector(w.n, rng);
+    x[w.n / 2] = std::numeric_limits<double>::quiet_NaN();
+    x[w.n - 1] = -0.0;
+    expect_same_bits(w, x, c.what);
+  }
 }
 
 // Shapes outside the lower half follow the same order: a full symmetric
