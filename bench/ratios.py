@@ -5,7 +5,8 @@ Usage: ratios.py RESULTS_DIR > bench/RESULTS.md
        ratios.py --earlier RESULTS_DIR     (the comparison with the earlier kernels alone)
 RESULTS_DIR holds the JSON files of bench_kernels and bench_modules (medians
 of repeated runs), earlier/kernels.json (ours and the earlier commit's
-kernels, interleaved, optional), octave.md (the Octave script's rows,
+kernels, interleaved, optional), octave_versions.md (the Octave script's
+ratios per Octave version, optional), octave.md (the Octave script's rows,
 optional) and machine.txt (written by scripts/bench.sh).
 """
 import json
@@ -420,6 +421,14 @@ def main():
                 octave.read_text().strip(), "",
                 "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",
                 ""]
+        versions = folder / "octave_versions.md"
+        if versions.exists():
+            out += ["### Across Octave versions", "",
+                    "The same script under each Octave of the hosts matrix, in this one run on this machine "
+                    "(`scripts/bench_octave_hosts.sh`): alternative / module, the speed-up of each module "
+                    "over the expression a user would write. The modules' code is the same in every column; "
+                    "the expressions' speed is Octave's.", "",
+                    versions.read_text().strip(), ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
     print("\n".join(out))

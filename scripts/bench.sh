@@ -17,7 +17,8 @@ earlier_reps=${TINTORA_BENCH_EARLIER_REPS:-21}
 
 cmake --preset default -B "$build" -DTINTORA_BUILD_BENCH=ON -DTINTORA_BENCH_EARLIER="${TINTORA_BENCH_EARLIER-0.1.0}" \
   >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+source scripts/jobs.sh
+cmake --build "$build" -j "$TINTORA_JOBS" >/dev/null
 
 # Busy share of every core over two seconds, "core percent" per line, from
 # /proc/stat (idle and iowait are the idle time).
@@ -72,9 +73,15 @@ for family in halfstored_product constrained_product rowcol_rescale ext_palmappe
   "${pinned[@]}" "$build/bench/bench_modules" "${common[@]}" --benchmark_filter="^$family/" >"$out/$family.json"
 done
 if ls "$build"/octave/*.mex >/dev/null 2>&1 && command -v octave >/dev/null; then
-  echo "bench: Octave"
-  "${pinned[@]}" octave --no-gui --quiet --norc --no-history \
-    --eval "addpath('$build/octave'); addpath('bench'); octave_bench" >"$out/octave.md"
+  if [ "$build" = build ] && [ "$(id -u)" -eq 0 ] && [ -d "${TINTORA_HOSTS_CACHE:-/var/cache/tintora-hosts}" ]; then
+    # Every Octave version of the hosts matrix's roots, in this one run.
+    echo "bench: Octave, this machine's and the hosts matrix's versions"
+    TINTORA_BENCH_CORE="$core" bash scripts/bench_octave_hosts.sh "$out"
+  else
+    echo "bench: Octave"
+    "${pinned[@]}" octave --no-gui --quiet --norc --no-history \
+      --eval "addpath('$build/octave'); addpath('bench'); octave_bench" >"$out/octave.md"
+  fi
   echo "bench: drawing docs/octave_speedups.png"
   octave-cli --norc --quiet --no-history \
     --eval "addpath('bench'); octave_speedups('$out/octave.md', 'docs/octave_speedups.png')"
