@@ -246,4 +246,6 @@ bool rescale_entries_streaming(const SparseView& source, const double* row_facto
 #endif
 }
 
+bool streaming_stores_available() { return TINTORA_RESCALE_STREAMING != 0; }
+
 }  // namespace rescale_streaming

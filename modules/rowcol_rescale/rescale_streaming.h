@@ -18,6 +18,10 @@ namespace rescale_streaming {
 bool rescale_entries_streaming(const SparseView& source, const double* row_factors,
                                const double* column_factors, const SparseResult& target);
 
+// Whether this build has the streaming stores (x86-64); without them every
+// call above declines.
+bool streaming_stores_available();
+
 }  // namespace rescale_streaming
 
 #endif  // TINTORA_MODULES_ROWCOL_RESCALE_RESCALE_STREAMING_H

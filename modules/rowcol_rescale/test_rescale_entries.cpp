@@ -187,6 +187,9 @@ void for_each_case(unsigned seed, bool with_none, Check check) {
 // offset of the target from a cache line (so every length of the entries
 // done singly before the first whole line).
 TEST(RescaleStreaming, MatchesTheDefinitionBitForBit) {
+  if (!rescale_streaming::streaming_stores_available()) {
+    GTEST_SKIP() << "no streaming stores on this machine: the plain loops serve every size";
+  }
   for_each_case(5, false, [](const Input& in, bool complex, const double* d1, const double* d2) {
     for (std::size_t offset = 0; offset < 8; ++offset) {
       SCOPED_TRACE("offset " + std::to_string(offset));
