@@ -69,8 +69,12 @@ fi
 
 # Foreign architectures run through qemu-user-static, registered with the
 # kernel's binfmt_misc (mounted here when the machine has not).
-enable_emulation() {  # arch
-  local qemu=aarch64
+enable_emulation() {  # Debian architecture
+  local qemu
+  case "$1" in
+    arm64) qemu=aarch64 ;;
+    *) fail "step 'emulation': no emulator known for $1" ;;
+  esac
   [ -d /proc/sys/fs/binfmt_misc ] || fail "step 'emulation': the kernel has no binfmt_misc"
   [ -f /proc/sys/fs/binfmt_misc/status ] ||
     mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc ||

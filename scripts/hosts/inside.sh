@@ -34,7 +34,6 @@ case "$host" in
     # (installed, its help files' tests and the results tests run on it,
     # uninstalled), all in ctest; the Windows steps say why they are skipped
     # where Wine is missing.
-    bash scripts/setup.sh
     bash scripts/build.sh
     (cd build && ctest --output-on-failure -j "$TINTORA_JOBS" -LE large)
     say "the build's suites, the Octave flavour and the Octave package passed"
