@@ -31,6 +31,8 @@ configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COP
 list(JOIN modules " " module_names)
 set(modules_mk "# Written when the package was made, from the build's list of modules.\n")
 string(APPEND modules_mk "MODULES := ${module_names}\n")
+list(JOIN code_flags " " code_flags)
+string(APPEND modules_mk "# The flags that decide the code of the build's Release module files.\nCODE_FLAGS := ${code_flags}\n")
 foreach(name api_version compiled IN ZIP_LISTS modules api_versions module_sources)
   string(REPLACE " " ";" compiled "${compiled}")
   list(TRANSFORM compiled REPLACE "\\.cpp$" ".o")

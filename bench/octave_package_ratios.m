@@ -1,0 +1,94 @@
+% octave_package_ratios: what an Octave user gets from the installed package
+% against the module files of the build, and what a small call costs against
+% an empty MEX file given the same arguments. Prints one Markdown table.
+%
+%   octave_package_ratios (package_dir, build_dir, empty_mex)
+%
+% package_dir and build_dir hold the module files (<name>.mex); empty_mex is
+% a MEX file whose mexFunction does nothing. Copies of them, renamed, sit in
+% one scratch folder, so both run in this one process; each timing is a loop
+% of direct calls written out as a function file, so the loop costs the same
+% for every contender. Rounds interleave the contenders; each ratio is by the
+% minimum over the rounds (what the code costs when nothing interferes).
+function octave_package_ratios (package_dir, build_dir, empty_mex)
+  scratch = tempname ();
+  mkdir (scratch);
+  cleanup = onCleanup (@() confirm_recursive_rmdir (false, "local") || rmdir (scratch, "s"));
+  names = {"halfstored_product", "rowcol_rescale"};
+  for i = 1:numel (names)
+    copyfile (fullfile (package_dir, [names{i} ".mex"]), fullfile (scratch, ["pkg_" names{i} ".mex"]));
+    copyfile (fullfile (build_dir, [names{i} ".mex"]), fullfile (scratch, ["bld_" names{i} ".mex"]));
+  endfor
+  copyfile (empty_mex, fullfile (scratch, "empty_call.mex"));
+  addpath (scratch);
+
+  printf ("| comparison | n | ratio (by minimum) | times (minimum) |\n|---|---|---|---|\n");
+  for n = [1e4 1e5]
+    [x, W, S, d1, d2] = laplacian_case (n);
+    pair_row ("package / build: halfstored_product", n, scratch, "halfstored_product", "x, W", x, W);
+    pair_row ("package / build: rowcol_rescale", n, scratch, "rowcol_rescale", "S, d1, d2", S, d1, d2);
+  endfor
+  n = 10;
+  [x, W, S, d1, d2] = laplacian_case (n);
+  floor_row ("small call / empty MEX call: halfstored_product", n, scratch, "pkg_halfstored_product", "x, W", x, W);
+  floor_row ("small call / empty MEX call: rowcol_rescale", n, scratch, "pkg_rowcol_rescale", "S, d1, d2", S, d1, d2);
+endfunction
+
+% The 1-D Laplacian (three entries per column), its lower half, and factors.
+function [x, W, S, d1, d2] = laplacian_case (n)
+  e = ones (n, 1);
+  S = spdiags ([-e 2*e -e], -1:1, n, n);
+  W = tril (S);
+  x = (1:n)' / n;
+  d1 = 1 + x;
+  d2 = 2 - x;
+endfunction
+
+function pair_row (what, n, scratch, name, arg_list, varargin)
+  t = interleaved_minimum (scratch, {["pkg_" name], ["bld_" name]}, arg_list, n, varargin{:});
+  printf ("| %s | %d | %.3f | %s |\n", what, n, t(1) / t(2), times_text (t));
+  fflush (stdout);
+endfunction
+
+function floor_row (what, n, scratch, name, arg_list, varargin)
+  t = interleaved_minimum (scratch, {name, "empty_call"}, arg_list, n, varargin{:});
+  printf ("| %s | %d | %.3f | %s |\n", what, n, t(1) / t(2), times_text (t));
+  fflush (stdout);
+endfunction
+
+function text = times_text (t)
+  text = sprintf ("%.3g us, %.3g us", 1e6 * t(1), 1e6 * t(2));
+endfunction
+
+% Per call time of each function, by the minimum over 25 interleaved rounds
+% of up to 20000 calls each.
+function t = interleaved_minimum (scratch, functions, arg_list, n, varargin)
+  loops = cellfun (@(f) write_loop (scratch, f, arg_list, numel (varargin)), functions, "uniformoutput", false);
+  calls = min (2e4, max (1, round (2e5 / n)));
+  for k = 1:numel (loops)
+    feval (loops{k}, calls, varargin{:});   % warm: loaded, pages touched
+  endfor
+  rounds = 25;
+  times = inf (rounds, numel (loops));
+  for r = 1:rounds
+    for k = randperm (numel (loops))
+      times(r, k) = feval (loops{k}, calls, varargin{:}) / calls;
+    endfor
+  endfor
+  t = min (times, [], 1);
+endfunction
+
+% A function file timing `calls` direct calls of `name` with the arguments
+% named in arg_list; its name is returned.
+function loop = write_loop (scratch, name, arg_list, count)
+  loop = sprintf ("loop_%s_%d", name, count);
+  file = fullfile (scratch, [loop ".m"]);
+  if (exist (file, "file"))
+    return;
+  endif
+  fid = fopen (file, "w");
+  fprintf (fid, "function t = %s (calls, %s)\n", loop, arg_list);
+  fprintf (fid, "  tic;\n  for k = 1:calls\n    %s (%s);\n  endfor\n  t = toc;\nendfunction\n", name, arg_list);
+  fclose (fid);
+  rehash ();
+endfunction
