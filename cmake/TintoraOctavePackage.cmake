@@ -39,7 +39,7 @@ foreach(name IN LISTS TINTORA_MODULES)
   list(APPEND package_module_sources "${module_sources}")
 endforeach()
 list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h octave/builtin_lookup.cpp
-                            octave/builtin_lookup.h)
+                            octave/builtin_lookup.h octave/probe/result_route_probe.c octave/probe/result_route.m)
 
 # Files for inst/, as absolute paths.
 set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"

@@ -39,17 +39,26 @@ TINTORA_HIDDEN const mwSize* mxGetDimensions_730(const mxArray* a) { return mxGe
 
 }  // extern "C"
 
-// Results made by Octave itself. Octave 7, built without its polymorphic
-// allocator option (as Debian builds it), copies every array a module
-// creates with mxCreate* once more when the call returns (a second
-// allocation and a pass over all of it). An array Octave made
+// Where results come from. Some Octaves keep an array a module created with
+// mxCreate* as it is when the call returns; others (Octave 7 and 9 as Debian
+// builds them, without the polymorphic allocator option) copy it once more
+// (a second allocation and a pass over all of it). An array Octave made
 // itself and handed over through mexCallMATLAB goes back as it is, as long
-// as the module only reads pointers from it: any mxSet* on it, or mxGetPi on
-// a complex one, makes Octave copy it after all. So large real results come
-// from Octave's own zeros and spalloc, which fill them with zeros as the
-// modules expect of a new result. The call costs a few microseconds, more
-// than the copy of a small result, so small ones are created directly.
-// Complex results have no such route and are always created directly.
+// as the module only reads pointers from it: any mxSet* on it, or mxGetPi
+// on a complex one, makes Octave copy it after all. So where Octave copies,
+// large real results come from Octave's own zeros and spalloc, which fill
+// them with zeros as the modules expect of a new result; the call costs a
+// few microseconds, more than the copy of a small result, so small ones are
+// created directly. Complex results have no such route and are always
+// created directly, as is every result where Octave keeps them.
+//
+// Which Octave this is was found out when the module file was built, by a
+// probe of the Octave it was built for (octave/probe/result_route.m): it
+// decides by what Octave does, not by its version, and nothing is asked at
+// run time. Full and sparse results are probed apart.
+#if !defined(TINTORA_OCTAVE_KEEPS_FULL) || !defined(TINTORA_OCTAVE_KEEPS_SPARSE)
+#error "TINTORA_OCTAVE_KEEPS_FULL and TINTORA_OCTAVE_KEEPS_SPARSE come from octave/probe/result_route.m"
+#endif
 namespace {
 
 // From this many bytes of storage Octave makes the result: below it the
@@ -69,6 +78,9 @@ std::size_t storage_bytes(const std::size_t* sizes, std::size_t count, std::size
   }
   return bytes;
 }
+
+constexpr bool kOctaveKeepsFull = TINTORA_OCTAVE_KEEPS_FULL != 0;
+constexpr bool kOctaveKeepsSparse = TINTORA_OCTAVE_KEEPS_SPARSE != 0;
 
 bool worth_octave_making(std::size_t bytes) { return bytes >= kOctaveMadeFromBytes; }
 
@@ -134,7 +146,7 @@ extern "C" {
 
 TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c) {
   const std::size_t dims[] = {m, n};
-  if (c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
+  if (!kOctaveKeepsFull && c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
     if (mxArray* made = made_by_octave("zeros", dims, 2, nullptr, mxDOUBLE_CLASS, false, 2)) return made;
   }
   return mxCreateDoubleMatrix(m, n, c);
@@ -145,7 +157,7 @@ TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::si
   const std::size_t values[] = {m, n, nzmax};
   const std::size_t entry_bytes = storage_bytes(&nzmax, 1, sizeof(double) + sizeof(mwIndex));
   const std::size_t pointer_bytes = storage_bytes(&n, 1, sizeof(mwIndex));
-  if (c == mxREAL && m <= kLargestExactSize && entry_bytes > 0 && pointer_bytes > 0 &&
+  if (!kOctaveKeepsSparse && c == mxREAL && m <= kLargestExactSize && entry_bytes > 0 && pointer_bytes > 0 &&
       worth_octave_making(entry_bytes + pointer_bytes)) {
     if (mxArray* made = made_by_octave("spalloc", values, 3, nullptr, mxDOUBLE_CLASS, true, 2)) return made;
   }
@@ -160,7 +172,7 @@ TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::si
                            : class_id == mxDOUBLE_CLASS ? "double"
                                                         : nullptr;
   const std::size_t element_bytes = class_id == mxUINT8_CLASS ? 1 : sizeof(double);
-  if (c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
+  if (!kOctaveKeepsFull && c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
       worth_octave_making(storage_bytes(dims, ndim, element_bytes))) {
     if (mxArray* made = made_by_octave("zeros", dims, ndim, class_name, class_id, false, ndim)) return made;
   }
