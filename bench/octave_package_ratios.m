@@ -2,36 +2,57 @@
 % against the module files of the build, and what a small call costs against
 % an empty MEX file given the same arguments. Prints one Markdown table.
 %
-%   octave_package_ratios (package_dir, build_dir, empty_mex)
+%   octave_package_ratios (package_dir, build_dir, empty_mex [, earlier_dir])
 %
 % package_dir and build_dir hold the module files (<name>.mex); empty_mex is
-% a MEX file whose mexFunction does nothing. Copies of them, renamed, sit in
-% one scratch folder, so both run in this one process; each timing is a loop
-% of direct calls written out as a function file, so the loop costs the same
-% for every contender. Rounds interleave the contenders; each ratio is by the
-% minimum over the rounds (what the code costs when nothing interferes).
-function octave_package_ratios (package_dir, build_dir, empty_mex)
+% a MEX file whose mexFunction does nothing; earlier_dir, where given, holds
+% the module files of an earlier package, installed in the same Octave.
+% Copies of them, renamed, sit in one scratch folder, so all run in this one
+% process; each timing is a loop of direct calls written out as a function
+% file, so the loop costs the same for every contender. Rounds interleave the
+% contenders; each ratio is by the minimum over the rounds (what the code
+% costs when nothing interferes). Matrices: the 1-D Laplacian (three entries
+% per column) and its lower half.
+function octave_package_ratios (package_dir, build_dir, empty_mex, earlier_dir = "")
   scratch = tempname ();
   mkdir (scratch);
   cleanup = onCleanup (@() confirm_recursive_rmdir (false, "local") || rmdir (scratch, "s"));
   names = {"halfstored_product", "rowcol_rescale"};
-  for i = 1:numel (names)
-    copyfile (fullfile (package_dir, [names{i} ".mex"]), fullfile (scratch, ["pkg_" names{i} ".mex"]));
-    copyfile (fullfile (build_dir, [names{i} ".mex"]), fullfile (scratch, ["bld_" names{i} ".mex"]));
+  folders = {"pkg_", package_dir; "bld_", build_dir; "old_", earlier_dir};
+  for f = 1:rows (folders)
+    for i = 1:numel (names)
+      if (! isempty (folders{f, 2}))
+        copyfile (fullfile (folders{f, 2}, [names{i} ".mex"]), fullfile (scratch, [folders{f, 1} names{i} ".mex"]));
+      endif
+    endfor
   endfor
   copyfile (empty_mex, fullfile (scratch, "empty_call.mex"));
   addpath (scratch);
 
   printf ("| comparison | n | ratio (by minimum) | times (minimum) |\n|---|---|---|---|\n");
   for n = [1e4 1e5]
-    [x, W, S, d1, d2] = laplacian_case (n);
-    pair_row ("package / build: halfstored_product", n, scratch, "halfstored_product", "x, W", x, W);
-    pair_row ("package / build: rowcol_rescale", n, scratch, "rowcol_rescale", "S, d1, d2", S, d1, d2);
+    ratio_row ("package / build", n, scratch, "pkg_", "bld_");
   endfor
-  n = 10;
+  if (! isempty (earlier_dir))
+    for n = [10 1e4 1e6]
+      ratio_row ("package / earlier package", n, scratch, "pkg_", "old_");
+    endfor
+  endif
+  ratio_row ("small call / empty MEX call", 10, scratch, "pkg_", "");
+endfunction
+
+% One row per function: the time of `first`'s module file over `second`'s,
+% or over the empty MEX file where `second` is empty.
+function ratio_row (what, n, scratch, first, second)
   [x, W, S, d1, d2] = laplacian_case (n);
-  floor_row ("small call / empty MEX call: halfstored_product", n, scratch, "pkg_halfstored_product", "x, W", x, W);
-  floor_row ("small call / empty MEX call: rowcol_rescale", n, scratch, "pkg_rowcol_rescale", "S, d1, d2", S, d1, d2);
+  cases = {"halfstored_product", "x, W", {x, W}; "rowcol_rescale", "S, d1, d2", {S, d1, d2}};
+  for c = 1:rows (cases)
+    [name, arg_list, args] = cases{c, :};
+    other = merge (isempty (second), "empty_call", [second name]);
+    t = interleaved_minimum (scratch, {[first name], other}, arg_list, n, args{:});
+    printf ("| %s: %s | %d | %.3f | %s |\n", what, name, n, t(1) / t(2), times_text (t));
+    fflush (stdout);
+  endfor
 endfunction
 
 % The 1-D Laplacian (three entries per column), its lower half, and factors.
@@ -42,18 +63,6 @@ function [x, W, S, d1, d2] = laplacian_case (n)
   x = (1:n)' / n;
   d1 = 1 + x;
   d2 = 2 - x;
-endfunction
-
-function pair_row (what, n, scratch, name, arg_list, varargin)
-  t = interleaved_minimum (scratch, {["pkg_" name], ["bld_" name]}, arg_list, n, varargin{:});
-  printf ("| %s | %d | %.3f | %s |\n", what, n, t(1) / t(2), times_text (t));
-  fflush (stdout);
-endfunction
-
-function floor_row (what, n, scratch, name, arg_list, varargin)
-  t = interleaved_minimum (scratch, {name, "empty_call"}, arg_list, n, varargin{:});
-  printf ("| %s | %d | %.3f | %s |\n", what, n, t(1) / t(2), times_text (t));
-  fflush (stdout);
 endfunction
 
 function text = times_text (t)

@@ -13,8 +13,9 @@ namespace {
 template <typename Record>
 Record fields_of(const mxArray* array) {
   Record record{};
-  record.rows = static_cast<std::int64_t>(mxGetM(array));
-  record.cols = static_cast<std::int64_t>(mxGetN(array));
+  const MatrixSize size = matrix_size(array);
+  record.rows = static_cast<std::int64_t>(size.rows);
+  record.cols = static_cast<std::int64_t>(size.cols);
   record.values = mxGetPr(array);
   record.imag = mxIsComplex(array) ? mxGetPi(array) : nullptr;
   record.row_indices = mxGetIr_730(array);
@@ -29,3 +30,11 @@ SparseView view_sparse(const mxArray* array) { return fields_of<SparseView>(arra
 // The host's accessors hand out writable pointers for any array; only a
 // result the module created is written through them.
 SparseResult view_sparse_result(mxArray* array) { return fields_of<SparseResult>(array); }
+
+MatrixSize matrix_size(const mxArray* array) {
+  const mwSize count = mxGetNumberOfDimensions_730(array);
+  const mwSize* dims = mxGetDimensions_730(array);
+  MatrixSize size{dims[0], 1};
+  for (mwSize i = 1; i < count; ++i) size.cols *= dims[i];
+  return size;
+}

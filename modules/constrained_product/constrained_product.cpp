@@ -60,10 +60,11 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
     raise_error("Tintora:constrained_product:invalidW",
                 "W (argument 2) must be a sparse real double matrix; got %s.",
                 describe_array(W).text);
-  const std::size_t n = mxGetM(W);
-  if (mxGetN(W) != n)
+  const MatrixSize w = matrix_size(W);
+  const std::size_t n = w.rows;
+  if (w.cols != n)
     raise_error("Tintora:constrained_product:nonSquareW",
-                "W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+                "W (argument 2) must be square; got size %zu-by-%zu.", n, w.cols);
   if (mxGetNumberOfElements(x) < n)
     raise_error("Tintora:constrained_product:shortX",
                 "x (argument 1) must hold at least %zu elements (the order of W); "
@@ -74,21 +75,23 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
     raise_error("Tintora:constrained_product:invalidB",
                 "B (argument 3) must be a sparse real double matrix; got %s.",
                 describe_array(B).text);
-  if (mxGetM(B) != n)
+  const MatrixSize b = matrix_size(B);
+  if (b.rows != n)
     raise_error("Tintora:constrained_product:sizeMismatchB",
                 "B (argument 3) must have %zu rows (the order of W); got size %zu-by-%zu.",
-                n, mxGetM(B), mxGetN(B));
-  const std::size_t k = mxGetN(B);
+                n, b.rows, b.cols);
+  const std::size_t k = b.cols;
 
   if (!is_sparse_real_double(R))
     raise_error("Tintora:constrained_product:invalidR",
                 "R (argument 4) must be a sparse real double matrix; got %s.",
                 describe_array(R).text);
-  if (mxGetM(R) != k || mxGetN(R) != k)
+  const MatrixSize r = matrix_size(R);
+  if (r.rows != k || r.cols != k)
     raise_error("Tintora:constrained_product:sizeMismatchR",
                 "R (argument 4) must be %zu-by-%zu (k-by-k, k = columns of B); "
                 "got size %zu-by-%zu.",
-                k, k, mxGetM(R), mxGetN(R));
+                k, k, r.rows, r.cols);
   const std::int64_t j = first_column_not_ending_on_diagonal(R, static_cast<std::int64_t>(k));
   if (j >= 0) {
     const mwIndex* jc = mxGetJc_730(R);

@@ -6,6 +6,7 @@
 
 #include "frame/errors.h"
 #include "frame/host_api.h"
+#include "frame/host_array_views.h"
 #include "modules/ext_palmapper/ext_palmapper_map.h"
 
 namespace {
@@ -32,12 +33,12 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
     raise_error("Tintora:palmapper:inputNot2D", "X must be two-dimensional.");
   }
   if (mxIsSparse(x)) raise_error("Tintora:palmapper:sparseInput", "X must not be sparse.");
-  if (mxGetNumberOfDimensions_730(cmap) != 2 || mxGetN(cmap) != 3) {
+  if (mxGetNumberOfDimensions_730(cmap) != 2 || matrix_size(cmap).cols != 3) {
     raise_error("Tintora:palmapper:invalidMapSize", "CMAP must be a P-by-3 matrix.");
   }
   if (!mxIsDouble(cmap)) raise_error("Tintora:palmapper:invalidMapType", "CMAP must be double.");
   if (mxIsSparse(cmap)) raise_error("Tintora:palmapper:sparseMap", "CMAP must not be sparse.");
-  if (mxGetM(cmap) == 0) {
+  if (matrix_size(cmap).rows == 0) {
     raise_error("Tintora:palmapper:emptyMap", "CMAP must have at least one row.");
   }
 }
@@ -71,11 +72,12 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
   // Sizes and plane offsets stay 64-bit: images of 2^30 pixels and more are fine.
   const std::int64_t pixels = static_cast<std::int64_t>(mxGetNumberOfElements(x));
-  const mwSize dims[3] = {mxGetM(x), mxGetN(x), 3};
+  const MatrixSize size = matrix_size(x);
+  const mwSize dims[3] = {size.rows, size.cols, 3};
   mxArray* rgb = mxCreateNumericArray_730(3, dims, mxUINT8_CLASS, mxREAL);
   plhs[kRgbImage] = rgb;
 
-  const std::int64_t colours = static_cast<std::int64_t>(mxGetM(cmap));
+  const std::int64_t colours = static_cast<std::int64_t>(matrix_size(cmap).rows);
   const double* map = static_cast<const double*>(mxGetData(cmap));
   auto* red = static_cast<std::uint8_t*>(mxMalloc(static_cast<std::size_t>(colours)));
   auto* green = static_cast<std::uint8_t*>(mxMalloc(static_cast<std::size_t>(colours)));

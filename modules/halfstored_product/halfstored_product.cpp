@@ -37,10 +37,11 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
     raise_error("Tintora:halfstored_product:invalidW",
                 "W (argument 2) must be a sparse real double matrix; got %s.",
                 describe_array(W).text);
-  const std::size_t n = mxGetM(W);
-  if (mxGetN(W) != n)
+  const MatrixSize w = matrix_size(W);
+  const std::size_t n = w.rows;
+  if (w.cols != n)
     raise_error("Tintora:halfstored_product:nonSquareW",
-                "W (argument 2) must be square; got size %zu-by-%zu.", n, mxGetN(W));
+                "W (argument 2) must be square; got size %zu-by-%zu.", n, w.cols);
   if (mxGetNumberOfElements(x) < n)
     raise_error("Tintora:halfstored_product:shortX",
                 "x (argument 1) must hold at least %zu elements (the order of W); "

@@ -18,7 +18,8 @@ enum Result { kScaled = 0, kResultCount = 1 };
 // A factor's length is the larger of its row and column counts: 0 only for
 // an array with neither, while an m-by-0 array has length m (and no values).
 std::uint64_t factor_length(const mxArray* factor) {
-  return std::max<std::uint64_t>(mxGetM(factor), mxGetN(factor));
+  const MatrixSize size = matrix_size(factor);
+  return std::max<std::uint64_t>(size.rows, size.cols);
 }
 
 bool holds_its_length(const mxArray* factor) {
@@ -45,10 +46,11 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (mxIsSparse(d1) || mxIsSparse(d2)) {
     raise_plain_error("Input argument #2 & #3 must be of type full");
   }
-  if (length_mismatch(d1, mxGetM(matrix))) {
+  const MatrixSize size = matrix_size(matrix);
+  if (length_mismatch(d1, size.rows)) {
     raise_plain_error("Row multiplication dimension mismatch.");
   }
-  if (length_mismatch(d2, mxGetN(matrix))) {
+  if (length_mismatch(d2, size.cols)) {
     raise_plain_error("Column multiplication dimension mismatch.");
   }
 
@@ -79,7 +81,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   const double* row_factors = factor_values(prhs[kRowFactors]);
   const double* column_factors = factor_values(prhs[kColumnFactors]);
 
-  mxArray* scaled = mxCreateSparse_730(mxGetM(matrix), mxGetN(matrix), mxGetNzmax_730(matrix),
+  mxArray* scaled = mxCreateSparse_730(static_cast<mwSize>(source.rows), static_cast<mwSize>(source.cols),
+                                       mxGetNzmax_730(matrix),
                                        source.imag ? mxCOMPLEX : mxREAL);
   if (scaled == nullptr) raise_plain_error("Not enough space for the output matrix.");
   plhs[kScaled] = scaled;
