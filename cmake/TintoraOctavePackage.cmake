@@ -90,7 +90,8 @@ add_custom_target(octave_package DEPENDS "${package_tarball}")
 
 # Install the package into a scratch package prefix in the build folder, then
 # test and ask for help on every function in a fresh Octave, run the tests of
-# how results come back on it, and uninstall. Octave's package lists are pointed into the same folder, and
+# how results come back on it, hash the fixed real-data calls on it and on the
+# build's module files (the same bits), and uninstall. Octave's package lists are pointed into the same folder, and
 # HOME too, so the user's own packages are neither read nor touched.
 if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
   string(REPLACE ";" "," functions "${TINTORA_MODULES}")
@@ -103,6 +104,9 @@ if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
     -DFUNCTIONS=${functions}
     -DRESULTS_DIR=${results_dir}
     -DRESULTS_TEST=${PROJECT_SOURCE_DIR}/tests/octave_results.m
+    -DHASHES=${package_build_dir}/hashes-package.txt
+    -DBUILD_HASHES=${package_build_dir}/hashes-build.txt
+    -DTESTDATA_DIR=${TINTORA_TESTDATA_DIR}
     -P "${PROJECT_SOURCE_DIR}/tests/octave_package/run_package_test.cmake")
   set_tests_properties(octave_package PROPERTIES LABELS octave TIMEOUT 900
     # pkg runs make with as many jobs as OMP_NUM_THREADS allows.

@@ -4,12 +4,17 @@
 # nothing reaches the user's own Octave files.
 #   cmake -DBUILD_DIR= -DTARBALL= -DWORK_DIR= -DOCTAVE_CLI= -DCHECK_SCRIPT=
 #         -DFUNCTIONS=a,b,... [-DRESULTS_DIR= -DRESULTS_TEST=] [-DHASHES=]
+#         [-DBUILD_HASHES= -DTESTDATA_DIR=]
 #         -P run_package_test.cmake
 # With BUILD_DIR empty the tarball is taken as it is (a host without the
 # build). RESULTS_DIR and RESULTS_TEST run the tests of how results come back
 # (tests/octave_results.m, with the modules' result calls in RESULTS_DIR) on
 # the installed package; HASHES names a file for the package's hashes of the
-# fixed real-data calls (tests/hosts/real_data_hashes.m).
+# fixed real-data calls (tests/hosts/real_data_hashes.m); with BUILD_HASHES
+# too, the build's module files (BUILD_DIR/octave) hash the same calls on
+# TESTDATA_DIR into that file, which must equal the package's: the package
+# is compiled by mkoctfile with the installing Octave's flags, and its bits
+# must still be the build's.
 
 if(BUILD_DIR)
   execute_process(COMMAND "${CMAKE_COMMAND}" --build "${BUILD_DIR}" --target octave_package
@@ -53,5 +58,21 @@ file(GLOB_RECURSE left_over LIST_DIRECTORIES true "${WORK_DIR}/prefix/*" "${WORK
 if(left_over)
   string(REPLACE ";" "\n  " left_over "${left_over}")
   message(FATAL_ERROR "Left behind after pkg uninstall:\n  ${left_over}")
+endif()
+if(BUILD_HASHES)
+  execute_process(COMMAND "${OCTAVE_CLI}" --norc --no-history -q --eval
+                    "addpath('${tests_dir}/../hosts'); real_data_hashes('${BUILD_DIR}/octave', '${TESTDATA_DIR}', '${BUILD_HASHES}');"
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Hashing the build's results failed (exit code ${result})")
+  endif()
+  file(READ "${HASHES}" package_hashes)
+  file(READ "${BUILD_HASHES}" build_hashes)
+  if(NOT package_hashes STREQUAL build_hashes OR package_hashes STREQUAL "")
+    message(FATAL_ERROR "The package's results differ from the build's: ${HASHES} against ${BUILD_HASHES}")
+  endif()
+  string(REGEX MATCHALL "\n" lines "${package_hashes}")
+  list(LENGTH lines count)
+  message(STATUS "The package's ${count} real-data results are the build's, bit for bit")
 endif()
 message(STATUS "Package installed, checked and uninstalled cleanly")
