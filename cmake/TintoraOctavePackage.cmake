@@ -91,8 +91,10 @@ add_custom_target(octave_package DEPENDS "${package_tarball}")
 # Install the package into a scratch package prefix in the build folder, then
 # test and ask for help on every function in a fresh Octave, run the tests of
 # how results come back on it, hash the fixed real-data calls on it and on the
-# build's module files (the same bits), and uninstall. Octave's package lists are pointed into the same folder, and
-# HOME too, so the user's own packages are neither read nor touched.
+# build's module files (the same bits, whatever flags the installing Octave
+# adds), and uninstall. Octave's package lists are pointed into the same
+# folder, and HOME too, so the user's own packages are neither read nor
+# touched.
 if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
   string(REPLACE ";" "," functions "${TINTORA_MODULES}")
   add_test(NAME octave_package COMMAND "${CMAKE_COMMAND}"
