@@ -415,9 +415,11 @@ def main():
                      "sides of a comparison, which pulls the ratios of large results towards 1.")
     if octave.exists():
         out += ["## Octave", "",
-                "One Octave run of `bench/octave_bench.m`. Module call times include Octave's copy on return "
-                "of every result below 256 KiB or complex (larger real results are made by Octave and "
-                "not copied); the module's own time is the stand-in host figure above." + page_note, "",
+                "One Octave run of `bench/octave_bench.m` on the installed package (`pkg install` of "
+                "`build/package/`, as users get it). Where this Octave copies results on return, module "
+                "call times include that copy for every result below 256 KiB or complex (larger real "
+                "results are made by Octave and not copied); the module's own time is the stand-in host "
+                "figure above." + page_note, "",
                 octave.read_text().strip(), "",
                 "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",
                 ""]
@@ -429,6 +431,17 @@ def main():
                     "over the expression a user would write. The modules' code is the same in every column; "
                     "the expressions' speed is Octave's.", "",
                     versions.read_text().strip(), ""]
+        package = folder / "octave_package.md"
+        if package.exists():
+            out += ["### What the installed package costs", "",
+                    "Per Octave, from `bench/octave_package_ratios.m` in the same run: the installed package "
+                    "against the build's module files, and a call on tiny arguments (n = 10) against an empty "
+                    "MEX file given the same arguments (the least a call can cost; a MEX file that only "
+                    "creates its result costs about 1.3 times as much in Octave 7.3). Where an earlier "
+                    "package was installed beside it, the package against that one. Matrices: the 1-D "
+                    "Laplacian and its lower half. Ratios by the minimum over 25 interleaved rounds; below 1 "
+                    "is faster.", "",
+                    package.read_text().strip(), ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
     print("\n".join(out))

@@ -8,6 +8,8 @@
 #   TINTORA_BENCH_EARLIER  tag or commit whose kernels ours are compared with
 #                          (default 0.1.0; empty: no comparison)
 #   TINTORA_BENCH_EARLIER_REPS  repetitions of that comparison (default 21)
+#   TINTORA_BENCH_EARLIER_PACKAGE  an earlier Octave package's tarball, installed
+#                          beside this one and compared with it (optional)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --bench
@@ -78,9 +80,11 @@ if ls "$build"/octave/*.mex >/dev/null 2>&1 && command -v octave >/dev/null; the
     echo "bench: Octave, this machine's and the hosts matrix's versions"
     TINTORA_BENCH_CORE="$core" bash scripts/bench_octave_hosts.sh "$out"
   else
-    echo "bench: Octave"
-    "${pinned[@]}" octave --no-gui --quiet --norc --no-history \
-      --eval "addpath('$build/octave'); addpath('bench'); octave_bench" >"$out/octave.md"
+    echo "bench: Octave (the installed package)"
+    TINTORA_BENCH_CORE="$core" bash bench/octave_installed.sh "$(ls "$build"/package/tintora-*.tar.gz)" \
+      "$build/octave" "$out/octave" ${TINTORA_BENCH_EARLIER_PACKAGE:-}
+    { echo "### Octave $(octave-cli --norc -q --eval 'printf("%s", version())')"; echo
+      cat "$out/octave-ratios.md"; } >"$out/octave_package.md"
   fi
   echo "bench: drawing docs/octave_speedups.png"
   octave-cli --norc --quiet --no-history \
