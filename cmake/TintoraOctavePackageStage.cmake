@@ -31,6 +31,8 @@ configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COP
 list(JOIN modules " " module_names)
 set(modules_mk "# Written when the package was made, from the build's list of modules.\n")
 string(APPEND modules_mk "MODULES := ${module_names}\n")
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
+string(APPEND modules_mk "VERSION := ${version}\nRECORD := ../inst/${TINTORA_RECORD_NAME}\n")
 foreach(name api_version compiled IN ZIP_LISTS modules api_versions module_sources)
   string(REPLACE " " ";" compiled "${compiled}")
   list(TRANSFORM compiled REPLACE "\\.cpp$" ".o")
