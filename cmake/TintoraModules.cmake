@@ -115,6 +115,14 @@ foreach(name IN LISTS TINTORA_MODULES)
   list(APPEND TINTORA_SELFTEST_HANDLES "@selftest_${name}")
   string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
 endforeach()
+# Then its check of the module files themselves, against the record of
+# their sizes and digests written where they are made
+# (cmake/TintoraFileRecord.cmake, or the package's Makefile).
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
+set(part "${PROJECT_SOURCE_DIR}/octave/selftest_files.m")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+file(READ "${part}" text)
+string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
 list(JOIN TINTORA_SELFTEST_NAMES ", " TINTORA_SELFTEST_NAMES)
 list(JOIN TINTORA_SELFTEST_HANDLES ", " TINTORA_SELFTEST_HANDLES)
 string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
@@ -283,4 +291,26 @@ function(tintora_copy_files target dir)
     list(APPEND copies "${dir}/${name}")
   endforeach()
   add_custom_target(${target} ALL DEPENDS ${copies})
+endfunction()
+
+# The record of a flavour's module files in its folder (target <target>,
+# after the module files <targets>), and at install in <install dir>, where
+# the installed files differ from the built ones (their run paths change).
+function(tintora_add_file_record target folder install_dir)
+  set(names "")
+  set(files "")
+  foreach(module_target IN LISTS ARGN)
+    list(APPEND names "$<TARGET_FILE_NAME:${module_target}>")
+    list(APPEND files "$<TARGET_FILE:${module_target}>")
+  endforeach()
+  set(script "${PROJECT_SOURCE_DIR}/cmake/TintoraFileRecord.cmake")
+  add_custom_command(OUTPUT "${folder}/${TINTORA_RECORD_NAME}"
+    COMMAND "${CMAKE_COMMAND}" "-DFOLDER=${folder}" "-DVERSION=${PROJECT_VERSION}"
+            "-DFILES=$<JOIN:${names},,>" -P "${script}"
+    DEPENDS ${ARGN} ${files} "${script}"
+    COMMENT "Recording the module files in ${folder}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS "${folder}/${TINTORA_RECORD_NAME}")
+  install(CODE "include(\"${script}\")
+    tintora_write_file_record(\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${install_dir}\" \"${PROJECT_VERSION}\" $<JOIN:${names}, >)")
 endfunction()

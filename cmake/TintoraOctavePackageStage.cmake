@@ -33,6 +33,8 @@ set(modules_mk "# Written when the package was made, from the build's list of mo
 string(APPEND modules_mk "MODULES := ${module_names}\n")
 list(JOIN code_flags " " code_flags)
 string(APPEND modules_mk "# The flags that decide the code of the build's Release module files.\nCODE_FLAGS := ${code_flags}\n")
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
+string(APPEND modules_mk "VERSION := ${version}\nRECORD := ../inst/${TINTORA_RECORD_NAME}\n")
 foreach(name api_version compiled IN ZIP_LISTS modules api_versions module_sources)
   string(REPLACE " " ";" compiled "${compiled}")
   list(TRANSFORM compiled REPLACE "\\.cpp$" ".o")

@@ -74,6 +74,14 @@ foreach(module IN LISTS modules)
   endforeach()
 endforeach()
 
+# The record the self-test checks each module file against, of the files
+# exactly as they go into the bundle.
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
+set(module_file_names ${modules})
+list(TRANSFORM module_file_names APPEND .mexa64 OUTPUT_VARIABLE linux_names)
+list(TRANSFORM module_file_names APPEND .mexw64 OUTPUT_VARIABLE windows_names)
+tintora_write_file_record("${folder}" "${version}" ${linux_names} ${windows_names})
+
 foreach(file IN LISTS help_files)
   get_filename_component(file_name "${file}" NAME)
   file(COPY_FILE "${file}" "${folder}/${file_name}")

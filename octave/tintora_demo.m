@@ -1,4 +1,4 @@
-function tintora_demo(testdata_dir, out_dir)
+function tintora_demo(testdata_dir, out_dir, keep)
 %TINTORA_DEMO  Calls each Tintora function on real data and checks it.
 %   TINTORA_DEMO runs each function once on a small real case
 %   from the test data, prints what it computed and how that compares with
@@ -6,13 +6,17 @@ function tintora_demo(testdata_dir, out_dir)
 %   ext_palmapper: a GIF banner through its own palette, and a grey
 %   indexed image through several colour maps side by side.
 %
+%   The pictures go to a folder of this run's own, a fresh one from
+%   TEMPNAME, whose path is printed; it is removed at the end, pictures and
+%   all, so that several users, or several runs at once, never share it.
+%
 %   TINTORA_DEMO(TESTDATA_DIR, OUT_DIR) reads the test data from
-%   TESTDATA_DIR and writes into OUT_DIR. By default the data is the folder
-%   testdata beside this file (an installed package) or in the repository
-%   (or $TINTORA_TESTDATA_DIR), and the pictures go to build/demo in the repository, or to a folder
-%   tintora_demo in tempdir () when there is no repository. When the module
-%   files are not first on the path, build/octave of the repository is put
-%   in front.
+%   TESTDATA_DIR and writes the pictures into OUT_DIR (made if missing),
+%   which is left in place. By default the data is the folder testdata
+%   beside this file (an installed package) or in the repository (or
+%   $TINTORA_TESTDATA_DIR). TINTORA_DEMO(TESTDATA_DIR, [], 'keep') keeps
+%   the fresh folder. When the module files are not first on the path,
+%   build/octave of the repository is put in front.
 %
 %   See also CONTENTS, EXT_PALMAPPER.
 
@@ -22,25 +26,31 @@ in_repository = exist(fullfile(repo, 'CMakeLists.txt'), 'file') == 2;
 if nargin < 1 || isempty(testdata_dir)
   testdata_dir = __tintora_testdata__('dir');
 end
-if nargin < 2 || isempty(out_dir)
-  if in_repository
-    out_dir = fullfile(repo, 'build', 'demo');
-  else
-    out_dir = fullfile(tempdir(), 'tintora_demo');
+fresh = nargin < 2 || isempty(out_dir);
+if fresh
+  out_dir = tempname();
+end
+if ~exist(out_dir, 'dir')
+  [made, message] = mkdir(out_dir);
+  if ~made
+    error('Tintora:demo:folder', 'tintora_demo: cannot make the folder %s: %s', out_dir, message);
   end
+end
+pictures = {fullfile(out_dir, 'PyBanner048_rgb.png'), fullfile(out_dir, 'colour_maps.png')};
+if fresh && ~(nargin >= 3 && strcmp(keep, 'keep'))
+  % Also when a call below fails: nothing of this run stays behind.
+  cleanup = onCleanup(@() remove_pictures(out_dir, pictures));
 end
 % The help files alone (e.g. this folder) are no use: the module files
 % must come first on the path.
 if exist('halfstored_product', 'file') ~= 3 && in_repository
   addpath(fullfile(repo, 'build', 'octave'));
 end
-if ~exist(out_dir, 'dir')
-  mkdir(out_dir);
-end
 
 fprintf('Tintora in GNU Octave %s; module files from %s\n', version(), ...
         fileparts(which('halfstored_product')));
-fprintf('Test data: %s\n\n', testdata_dir);
+fprintf('Test data: %s\n', testdata_dir);
+fprintf('Pictures: %s\n\n', out_dir);
 
 demo_halfstored_product(testdata_dir);
 demo_constrained_product(testdata_dir);
@@ -147,6 +157,17 @@ function demo_unitarrays()
 [a, b, c] = unitarrays(2, 3);
 fprintf('[a, b, c] = unitarrays(2, 3): three %s %s arrays\n', mat2str(size(a)), class(a));
 fprintf('  each equal to ones(2, 3): %s\n', yes_no(isequal(a, b, c, ones(2, 3))));
+end
+
+% The run's own folder goes, with the pictures it wrote and nothing else.
+function remove_pictures(out_dir, pictures)
+for i = 1:numel(pictures)
+  if exist(pictures{i}, 'file')
+    delete(pictures{i});
+  end
+end
+rmdir(out_dir);
+fprintf('Removed %s\n', out_dir);
 end
 
 function text = yes_no(flag, yes, no)

@@ -45,7 +45,10 @@ function check_functions (names, work_dir)
     assert (! isempty (regexp (contents, ["\\s" names{i} "\\s+- "], "once")), ...
             "help Contents does not list %s:\n%s", names{i}, contents);
   endfor
-  % The self-test users run passes on the package's module files.
+  % The self-test users run passes on the package's module files, which
+  % pkg install recorded as it made them.
+  assert (exist (fullfile (package_dir, "tintora_module_files.txt"), "file") == 2, ...
+          "pkg install wrote no record of the module files");
   tintora_selftest ();
   % The demo runs on the data shipped in the package and writes its image
   % into the work folder, not the package's.
@@ -63,6 +66,48 @@ function check_results (results_dir, results_test)
   [passed, total] = test (results_test, "quiet", stdout);
   printf ("%s: %d of %d passed\n", results_test, passed, total);
   assert (total > 0 && passed == total, "%s failed", results_test);
+endfunction
+
+function check_demo_users (work_dir)
+  % As root: the package's demo as two other users (made here and removed),
+  % one after the other and then both at once. Each run must name a fresh
+  % folder of its own for its pictures and remove it; one shared folder
+  % would belong to whoever ran first. Anyone else gets one line.
+  [~, uid] = system ("id -u");
+  if (str2double (uid) != 0)
+    printf ("demo as two users: skipped, not run as root\n");
+    return;
+  endif
+  package_dir = pkg ("list"){1}.dir;
+  users = {sprintf("tintora-demo-%d-a", getpid ()), sprintf("tintora-demo-%d-b", getpid ())};
+  run = @(user, out) sprintf ("runuser -u %s -- env HOME=/tmp octave-cli --norc --no-history -q --eval \"addpath('%s'); tintora_demo\" > %s 2>&1; echo $? >> %s", ...
+                             user, package_dir, out, out);
+  outs = cellfun (@(name) fullfile (work_dir, [name ".log"]), {"first", "second", "both_a", "both_b"}, "UniformOutput", false);
+  unwind_protect
+    for i = 1:2
+      assert (system (sprintf ("useradd --no-create-home --shell /usr/sbin/nologin %s", users{i})) == 0);
+    endfor
+    assert (system (run (users{1}, outs{1})) == 0);
+    assert (system (run (users{2}, outs{2})) == 0);
+    assert (system (sprintf ("(%s) & (%s) & wait", run (users{1}, outs{3}), run (users{2}, outs{4}))) == 0);
+    folders = cellfun (@demo_folder, outs, "UniformOutput", false);
+    assert (numel (unique (folders)) == 4, "the demo runs shared a folder: %s", strjoin (folders, ", "));
+    printf ("demo as two users, one after the other and at once: folders %s, each removed\n", strjoin (folders, ", "));
+  unwind_protect_cleanup
+    for i = 1:2
+      system (sprintf ("userdel %s 2>/dev/null", users{i}));
+    endfor
+  end_unwind_protect
+endfunction
+
+% The folder a demo run's log names for its pictures; the run ended well
+% and removed it.
+function folder = demo_folder (log)
+  text = fileread (log);
+  folder = regexp (text, "^Pictures: ([^\n]*)$", "tokens", "once", "lineanchors"){1};
+  assert (regexp (text, "\n0\n$", "once") && ! isempty (strfind (text, ["Removed " folder])), ...
+          "demo run %s:\n%s", log, text);
+  assert (! exist (folder, "dir"), "%s is still there after the demo", folder);
 endfunction
 
 function write_hashes (out_file)
@@ -87,6 +132,7 @@ switch (step)
   case "check"
     pkg ("load", "tintora");
     check_functions (strsplit (getenv ("TINTORA_PKG_FUNCTIONS"), ","), work_dir);
+    check_demo_users (work_dir);
     check_results (getenv ("TINTORA_PKG_RESULTS_DIR"), getenv ("TINTORA_PKG_RESULTS_TEST"));
     write_hashes (getenv ("TINTORA_PKG_HASHES"));
   case "uninstall"

@@ -15,8 +15,9 @@
 - the module suites run against the files unpacked into a folder whose name
   holds a space and a non-ASCII letter: the MATLAB flavour's (the tests ctest
   labels matlab, without the large ones) in this process's stand-in host,
-  and the same tests of the Windows suites under Wine from WINDOWS_BUILD;
-  each program must run exactly the tests it was given.
+  and the same programs of the Windows build under Wine, with the tests
+  that build's own ctest lists for them; each program must run exactly the
+  tests it was given.
 
     check_bundle.py SOURCE BUILD WINDOWS_BUILD
 """
@@ -33,6 +34,7 @@ import time
 import zipfile
 
 failures = []
+RECORD = "tintora_module_files.txt"  # written by cmake/TintoraFileRecord.cmake
 
 
 def fail(text):
@@ -64,7 +66,8 @@ def check_sums(release, names):
 
 
 def check_members(archive, version, modules):
-    expected = {"tintora/", "tintora/Contents.m", "tintora/LICENSE", "tintora/README.txt", "tintora/tintora_selftest.m"}
+    expected = {"tintora/", "tintora/Contents.m", "tintora/LICENSE", "tintora/README.txt", "tintora/tintora_selftest.m",
+                f"tintora/{RECORD}"}
     for m in modules:
         expected |= {f"tintora/{m}.m", f"tintora/{m}.mexa64", f"tintora/{m}.mexw64"}
     names = archive.namelist()
@@ -90,7 +93,29 @@ def check_members(archive, version, modules):
                 fail(f"{name} does not mention .{extension}")
     if "tintora_selftest" not in "\n".join(contents):
         fail("Contents.m does not mention tintora_selftest")
+    check_record(archive, modules)
     return date
+
+
+def check_record(archive, modules):
+    """The record the self-test holds each module file to: one line
+    "<sha256> <size> <name>" for each .mexa64 and .mexw64, true to the
+    bundle's files."""
+    if f"tintora/{RECORD}" not in archive.namelist():
+        return
+    lines = [line for line in archive.read(f"tintora/{RECORD}").decode().splitlines() if not line.startswith("#")]
+    recorded = {}
+    for line in lines:
+        digest, size, name = line.split(" ")
+        recorded[name] = (digest, int(size))
+    names = {f"{m}{extension}" for m in modules for extension in (".mexa64", ".mexw64")}
+    if set(recorded) != names:
+        fail(f"{RECORD} lists {sorted(recorded)}, not {sorted(names)}")
+    for name, (digest, size) in recorded.items():
+        if f"tintora/{name}" in archive.namelist():
+            data = archive.read(f"tintora/{name}")
+            if (hashlib.sha256(data).hexdigest(), len(data)) != (digest, size):
+                fail(f"{RECORD}: wrong digest or size for {name}")
 
 
 def check_version_shown(source, release, version, bundle_date):
@@ -150,12 +175,28 @@ def module_suites(build):
     return suites
 
 
-def windows_programs(windows_build):
-    """The test programs the Windows build defines: each has its CTest
-    include file (programs that read ELF files are not built there)."""
-    tests = os.path.join(windows_build, "tests")
-    found = (re.fullmatch(r"(.+)\[\d+\]_include\.cmake", f) for f in os.listdir(tests))
-    return {m.group(1) for m in found if m}
+def windows_suites(windows_build, programs):
+    """{program: [test names]} of the non-large tests the Windows build's own
+    ctest lists for the test programs `programs` (those loading module
+    files): its lists, not the Linux build's, as some tests exist on one
+    platform only. The programs run under Wine, so a test's command holds
+    the emulator first and the program (.exe) after it."""
+    listing = json.loads(run(["ctest", "-N", "-LE", "large", "--show-only=json-v1"], cwd=windows_build))
+    suites = {}
+    for test in listing["tests"]:
+        command = test.get("command", [])
+        executables = [a for a in command if a.lower().endswith(".exe")]
+        if len(executables) != 1:
+            continue
+        name = os.path.basename(executables[0])[:-len(".exe")]
+        if name not in programs:
+            continue
+        filters = [a.split("=", 1)[1] for a in command if a.startswith("--gtest_filter=")]
+        if len(filters) != 1:
+            fail(f"the Windows build's test {test['name']} names no single --gtest_filter: {command}")
+            continue
+        suites.setdefault(name, []).append(filters[0])
+    return suites
 
 
 def run_suite(command, names, cwd, environment, label):
@@ -217,15 +258,15 @@ def main(source, build, windows_build):
     # them) in the locale's character set, so that is UTF-8.
     environment = dict(os.environ, TINTORA_MEX_DIR=folder, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                        WINEPREFIX=os.path.join(windows_build, "wine-prefix"), LC_ALL="C.UTF-8")
-    programs = windows_programs(windows_build)
-    if not programs:
+    programs = {os.path.basename(executable) for executable in suites}
+    windows = windows_suites(windows_build, programs)
+    if not windows:
         fail(f"no Windows test programs in {windows_build} (run scripts/windows.sh first)")
-    for executable, (_, names) in sorted(suites.items()):
-        name = os.path.basename(executable)
+    for name in sorted(programs - set(windows)):
+        print(f"check_bundle: {name} is not built for Windows")
+    for name, names in sorted(windows.items()):
         program = os.path.join(windows_build, "bin", name + ".exe")
-        if name not in programs:
-            print(f"check_bundle: {name} is not built for Windows")
-        elif not os.path.exists(program):
+        if not os.path.exists(program):
             fail(f"{program} is missing (run scripts/windows.sh first)")
         else:
             run_suite(["wine", program], names, os.path.join(windows_build, "tests"), environment,
