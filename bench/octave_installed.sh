@@ -9,7 +9,8 @@
 #
 #   bash bench/octave_installed.sh TARBALL BUILD_OCTAVE_DIR OUT_PREFIX [EARLIER_TARBALL]
 #
-# Writes OUT_PREFIX.md (the table) and OUT_PREFIX-ratios.md.
+# Writes OUT_PREFIX.md (the table) and OUT_PREFIX-ratios.md, and with an
+# earlier package OUT_PREFIX-earlier.md (its table, measured right after).
 #   TINTORA_BENCH_CORE  core to pin to (default the last)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,3 +45,7 @@ pinned=(taskset -c "$core" octave-cli --norc --no-history -q)
 (cd "$scratch" && HOME="$scratch/home" "${pinned[@]}" --eval \
   "addpath('$bench_dir'); octave_package_ratios('$package_dir', '$build_dir', '$scratch/empty_call.mex', '$earlier_dir')") \
   >"$out-ratios.md"
+if [ -n "$earlier_dir" ]; then
+  (cd "$scratch" && HOME="$scratch/home" "${pinned[@]}" --eval \
+    "addpath('$earlier_dir'); addpath('$bench_dir'); octave_bench") >"$out-earlier.md"
+fi

@@ -442,6 +442,13 @@ def main():
                     "Laplacian and its lower half. Ratios by the minimum over 25 interleaved rounds; below 1 "
                     "is faster.", "",
                     package.read_text().strip(), ""]
+        against = folder / "octave_against_earlier.md"
+        if against.exists():
+            out += ["### Against the earlier package", "",
+                    "Each module call's time on the installed package over its time on the earlier package "
+                    "installed in the same Octave, measured right after it in the same run (one run each, "
+                    "medians; not interleaved, so a few per cent either way is noise): below 1 is faster.", "",
+                    against.read_text().strip(), ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
     print("\n".join(out))

@@ -9,7 +9,8 @@
 # names that package's tarball). Writes this machine's table to
 # OUT/octave.md, one table of the speed-up of each module over the expression
 # a user would write, per Octave version, to OUT/octave_versions.md, and the
-# ratios per version to OUT/octave_package.md (OUT default
+# ratios per version to OUT/octave_package.md, and with an earlier package
+# each module call's time over that package's to OUT/octave_against_earlier.md (OUT default
 # build/bench-results). Needs root (chroot) and roots made by
 # scripts/test_hosts.sh; says which versions it skipped and why.
 #
@@ -32,6 +33,7 @@ tarball=$(ls build/package/tintora-*.tar.gz 2>/dev/null | head -1)
 mkdir -p "$out"
 scratch=$(mktemp -d)
 tables=()
+earlier_tables=()
 : >"$out/octave_package.md"
 
 # The ratios of one Octave version, under a heading of their own.
@@ -44,6 +46,7 @@ echo "bench_octave_hosts: Octave $version (this machine), core $core"
 TINTORA_BENCH_CORE=$core bash bench/octave_installed.sh "$tarball" build/octave "$scratch/here" $earlier
 tables+=("$version=$scratch/here.md")
 add_ratios "$version" "$scratch/here-ratios.md"
+[ -z "$earlier" ] || earlier_tables+=("$version=$scratch/here.md:$scratch/here-earlier.md")
 
 for h in "${hosts[@]}"; do
   root="$cache/$h/root"
@@ -69,11 +72,18 @@ for h in "${hosts[@]}"; do
   unbind_all
   cp "$root/root/tintora-bench/result.md" "$scratch/$h.md"
   tables+=("$version=$scratch/$h.md")
+  if [ -n "$earlier" ]; then
+    cp "$root/root/tintora-bench/result-earlier.md" "$scratch/$h-earlier.md"
+    earlier_tables+=("$version=$scratch/$h.md:$scratch/$h-earlier.md")
+  fi
   add_ratios "$version" "$root/root/tintora-bench/result-ratios.md"
   rm -rf "$root/root/tintora-bench"
 done
 
 cp "$scratch/here.md" "$out/octave.md"
 python3 bench/octave_versions.py "${tables[@]}" >"$out/octave_versions.md"
+if [ ${#earlier_tables[@]} -gt 0 ]; then
+  python3 bench/octave_against_earlier.py "${earlier_tables[@]}" >"$out/octave_against_earlier.md"
+fi
 rm -rf "$scratch"
 echo "bench_octave_hosts: wrote $out/octave.md, $out/octave_versions.md and $out/octave_package.md"
