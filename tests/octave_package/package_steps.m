@@ -78,7 +78,11 @@ function check_demo_users (work_dir)
     printf ("demo as two users: skipped, not run as root\n");
     return;
   endif
-  package_dir = pkg ("list"){1}.dir;
+  % The users run a copy that anyone may read: the package itself may lie
+  % in a folder only root can enter (root's home, in the hosts' roots).
+  package_dir = fullfile (tempname (), "tintora");
+  assert (system (sprintf ("mkdir -p '%s' && cp -r '%s'/. '%s' && chmod -R a+rX '%s'", package_dir, ...
+                           pkg ("list"){1}.dir, package_dir, fileparts (package_dir))) == 0);
   users = {sprintf("tintora-demo-%d-a", getpid ()), sprintf("tintora-demo-%d-b", getpid ())};
   run = @(user, out) sprintf ("runuser -u %s -- env HOME=/tmp octave-cli --norc --no-history -q --eval \"addpath('%s'); tintora_demo\" > %s 2>&1; echo $? >> %s", ...
                              user, package_dir, out, out);
@@ -97,6 +101,8 @@ function check_demo_users (work_dir)
     for i = 1:2
       system (sprintf ("userdel %s 2>/dev/null", users{i}));
     endfor
+    confirm_recursive_rmdir (false, "local");
+    rmdir (fileparts (package_dir), "s");
   end_unwind_protect
 endfunction
 
