@@ -9,14 +9,20 @@
 ##   status = parallel_engines_test (module_dir, results_dir)
 ## module_dir holds the module files, results_dir the results_<name>.m files
 ## and tintora_module_names.m. Returns 0 when every outcome agrees, 1
-## otherwise, and 77 (printing why) without the parallel package.
+## otherwise, and 77 (printing why) without a parallel package that loads.
 function status = parallel_engines_test (module_dir, results_dir)
   if (isempty (pkg ("list", "parallel")))
     printf ("octave_parallel: skipped, Octave's parallel package is not installed (Debian: octave-parallel)\n");
     status = 77;
     return;
   endif
-  pkg load parallel
+  try
+    pkg load parallel
+  catch err
+    printf ("octave_parallel: skipped, Octave's parallel package does not load here: %s\n", err.message);
+    status = 77;
+    return;
+  end_try_catch
   addpath (module_dir);
   addpath (results_dir);
   addpath (fileparts (mfilename ("fullpath")));
