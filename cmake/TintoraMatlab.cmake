@@ -75,7 +75,7 @@ endfunction()
 
 # A sanitized module needs the sanitizer runtimes (and their libstdc++) in
 # the process that loads it; MATLAB would refuse to load it.
-if(TINTORA_SANITIZE OR TINTORA_FUZZ)
+if(TINTORA_SANITIZED)
   message(STATUS "Sanitized build: the MATLAB module files are not built")
   return()
 endif()

@@ -173,7 +173,7 @@ function(tintora_module_link_options target)
   # Clang links its sanitizer runtimes into the executable only, so a
   # sanitized module keeps references to them until the host loads it.
   set(no_undefined -Wl,--no-undefined)
-  if((TINTORA_SANITIZE OR TINTORA_FUZZ) AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  if(TINTORA_SANITIZED AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     set(no_undefined "")
   endif()
   target_link_options(${target} PRIVATE
@@ -197,7 +197,7 @@ function(tintora_add_module_file_check test)
   foreach(name IN LISTS arg_ALSO_EXPORT)
     list(APPEND options --also-export ${name})
   endforeach()
-  if(TINTORA_SANITIZE OR TINTORA_FUZZ OR arg_EXPORTS_ONLY)
+  if(TINTORA_SANITIZED OR arg_EXPORTS_ONLY)
     list(APPEND options --exports-only)
   elseif(arg_NO_RUN_PATH)
     list(APPEND options --no-run-path)

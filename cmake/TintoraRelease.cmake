@@ -12,7 +12,7 @@
 # out in build/release-work. Every artifact is dated by the last commit (TintoraSourceDate.cmake), so two builds of one
 # commit give the same bytes: scripts/check_reproducible.sh checks that.
 
-if(CMAKE_CROSSCOMPILING OR TINTORA_SANITIZE OR TINTORA_FUZZ)
+if(CMAKE_CROSSCOMPILING OR TINTORA_SANITIZED)
   return()
 endif()
 set(tintora_release_missing "")

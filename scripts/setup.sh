@@ -15,8 +15,9 @@ set -euo pipefail
 
 octave_package=(octave octave-dev g++ make)
 package_tests=("${octave_package[@]}" cmake libgtest-dev googletest git python3)
-everything=(cmake g++ make libgtest-dev googletest octave octave-dev clang libclang-rt-dev valgrind
-            g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 git python3
+# octave-parallel: the test of the modules in Octave's worker processes.
+everything=(cmake g++ make libgtest-dev googletest octave octave-dev octave-parallel clang libclang-rt-dev
+            valgrind g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 git python3
             python3-pyelftools python3-pefile)
 # Eigen and librsb are the kernel benchmark's peers; gnuplot and the font
 # are what octave-cli draws the benchmark picture with.

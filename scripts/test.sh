@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, build, and every test (stand-in host, Octave, fuzz smoke, Windows,
-# release). TINTORA_JOBS (default nproc) sets the jobs of every step.
+# Set-up, build, and every test (stand-in host, Octave, fuzz smoke,
+# ThreadSanitizer, Windows, release). TINTORA_JOBS (default nproc) sets the
+# jobs of every step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/jobs.sh
@@ -10,6 +11,10 @@ bash scripts/build.sh
 # A few seconds of fuzzing per module under ASan/UBSan, in its own clang
 # build (build-fuzz/); skipped with a message when clang/libFuzzer is absent.
 bash scripts/fuzz.sh --smoke
+# The concurrent-call test and the module files it loads under
+# ThreadSanitizer, in build-tsan/, with a racy control that must be caught;
+# skipped with a message when the compiler cannot build with it.
+bash scripts/tsan.sh
 # The Windows module files, cross-built with MinGW-w64 into build-windows/,
 # their export and import tables checked and the test suites run under Wine;
 # skipped with a message when MinGW-w64 or Wine is absent.

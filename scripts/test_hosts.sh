@@ -27,7 +27,7 @@ declare -A arch=([trixie-amd64]=amd64 [testing-amd64]=amd64 [bookworm-arm64]=arm
 declare -A profile=([trixie-amd64]="" [testing-amd64]="" [bookworm-arm64]=--package-tests)
 all_hosts=(trixie-amd64 testing-amd64 bookworm-arm64)
 # Packages whose steps say themselves that they are skipped without them.
-optional_packages=" wine wine64 "
+optional_packages=" wine wine64 octave-parallel "
 
 mirror=http://deb.debian.org/debian
 logs="$project/build/hosts"

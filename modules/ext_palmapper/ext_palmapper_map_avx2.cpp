@@ -314,12 +314,19 @@ TINTORA_AVX2 void map_double_avx2(const double* x, std::int64_t n, const Channel
   }
 }
 
-}  // namespace
-
-bool supported() {
+// Asked once, while the module file is loaded, before any call can run:
+// the answer fills the compiler runtime's processor record, which calls
+// from several threads would otherwise all write. Calls only read the
+// constant; the record may still be empty here, hence the init.
+bool processor_runs_avx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
 }
+const bool kProcessorRunsAvx2 = processor_runs_avx2();
+
+}  // namespace
+
+bool supported() { return kProcessorRunsAvx2; }
 
 void map_double(const double* x, std::int64_t n, const ChannelTables& t, const RgbPlanes& out) {
   map_double_avx2(x, n, t, out);

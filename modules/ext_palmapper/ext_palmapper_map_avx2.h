@@ -11,7 +11,8 @@ namespace ext_palmapper {
 namespace avx2 {
 
 // Whether the variant was built (x86 only) and this processor, with its
-// operating system, runs AVX2 instructions.
+// operating system, runs AVX2 instructions: decided when the module file
+// (or program) is loaded; a call only reads the answer.
 bool supported();
 
 // out.<channel>[e] = table[colour of x[e]] for e in [0, n). Only where
