@@ -7,8 +7,8 @@
 % package_dir and build_dir hold the module files (<name>.mex); empty_mex is
 % a MEX file whose mexFunction does nothing; earlier_dir, where given, holds
 % the module files of an earlier package, installed in the same Octave.
-% Copies of them, renamed, sit in one scratch folder, so all run in this one
-% process; each timing is a loop of direct calls written out as a function
+% Fresh copies of them, renamed, sit in one scratch folder, so all run in
+% this one process; each timing is a loop of direct calls written out as a function
 % file, so the loop costs the same for every contender. Rounds interleave the
 % contenders; each ratio is by the minimum over the rounds (what the code
 % costs when nothing interferes). Matrices: the 1-D Laplacian (three entries
@@ -17,42 +17,49 @@ function octave_package_ratios (package_dir, build_dir, empty_mex, earlier_dir =
   scratch = tempname ();
   mkdir (scratch);
   cleanup = onCleanup (@() confirm_recursive_rmdir (false, "local") || rmdir (scratch, "s"));
-  names = {"halfstored_product", "rowcol_rescale"};
-  folders = {"pkg_", package_dir; "bld_", build_dir; "old_", earlier_dir};
-  for f = 1:rows (folders)
-    for i = 1:numel (names)
-      if (! isempty (folders{f, 2}))
-        copyfile (fullfile (folders{f, 2}, [names{i} ".mex"]), fullfile (scratch, [folders{f, 1} names{i} ".mex"]));
-      endif
-    endfor
-  endfor
   copyfile (empty_mex, fullfile (scratch, "empty_call.mex"));
   addpath (scratch);
-
   printf ("| comparison | n | ratio (by minimum) | times (minimum) |\n|---|---|---|---|\n");
   for n = [1e4 1e5]
-    ratio_row ("package / build", n, scratch, "pkg_", "bld_");
+    ratio_row ("package / build", n, scratch, package_dir, build_dir);
   endfor
   if (! isempty (earlier_dir))
     for n = [10 1e4 1e6]
-      ratio_row ("package / earlier package", n, scratch, "pkg_", "old_");
+      ratio_row ("package / earlier package", n, scratch, package_dir, earlier_dir);
     endfor
   endif
-  ratio_row ("small call / empty MEX call", 10, scratch, "pkg_", "");
+  ratio_row ("small call / empty MEX call", 10, scratch, package_dir, "");
 endfunction
 
-% One row per function: the time of `first`'s module file over `second`'s,
-% or over the empty MEX file where `second` is empty.
+% One row per function: the time of the module file in folder `first` over
+% that in folder `second`, or over the empty MEX file where `second` is
+% empty. Every row loads fresh copies, under names of its own: in Octave 11
+% a module file that has made large results in this harness went on to take
+% some 40 us longer per call (not so in a plain loop), and a row must not
+% inherit what an earlier row did.
 function ratio_row (what, n, scratch, first, second)
   [x, W, S, d1, d2] = laplacian_case (n);
   cases = {"halfstored_product", "x, W", {x, W}; "rowcol_rescale", "S, d1, d2", {S, d1, d2}};
   for c = 1:rows (cases)
     [name, arg_list, args] = cases{c, :};
-    other = merge (isempty (second), "empty_call", [second name]);
-    t = interleaved_minimum (scratch, {[first name], other}, arg_list, n, args{:});
+    contenders = {fresh_copy(scratch, first, name), "empty_call"};
+    if (! isempty (second))
+      contenders{2} = fresh_copy (scratch, second, name);
+    endif
+    t = interleaved_minimum (scratch, contenders, arg_list, n, args{:});
     printf ("| %s: %s | %d | %.3f | %s |\n", what, name, n, t(1) / t(2), times_text (t));
     fflush (stdout);
   endfor
+endfunction
+
+% A copy of folder/name.mex in the scratch folder under a name not used
+% before; the name is returned.
+function copy = fresh_copy (scratch, folder, name)
+  persistent count = 0;
+  count++;
+  copy = sprintf ("c%d_%s", count, name);
+  copyfile (fullfile (folder, [name ".mex"]), fullfile (scratch, [copy ".mex"]));
+  rehash ();
 endfunction
 
 % The 1-D Laplacian (three entries per column), its lower half, and factors.
