@@ -1,0 +1,99 @@
+# What the module list gives the hosts' users: the contents listing, the
+# package's INDEX, the self-test and the help files every flavour ships.
+
+# The one-line summary of a module: the H1 line of its help file, the first
+# comment line, "%<NAME>  One-line summary.".
+function(tintora_module_summary name result)
+  set(help_file "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
+  file(STRINGS "${help_file}" h1 REGEX "^%" LIMIT_COUNT 1)
+  string(TOUPPER "${name}" upper)
+  if(NOT h1 MATCHES "^%${upper}  +([^ ].*)$")
+    message(FATAL_ERROR "${help_file}: the first comment line is no H1 line \"%${upper}  One-line summary.\"")
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${help_file}")
+  set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# The contents listing (Contents.m: `help tintora` in MATLAB, `help Contents` in Octave) and
+# the Octave package's INDEX: the modules by group, in the list's order,
+# each with its summary.
+# The release bundle's README.txt takes the same list, without groups.
+set(TINTORA_CONTENTS_GROUPS "")
+set(TINTORA_PACKAGE_INDEX "tintora >> Tintora\n")
+set(TINTORA_FUNCTION_LIST "")
+set(groups "")
+set(name_width 0)
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND groups "${TINTORA_GROUP_${name}}")
+  string(LENGTH "${name}" length)
+  if(length GREATER name_width)
+    set(name_width ${length})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES groups)
+foreach(group IN LISTS groups)
+  string(APPEND TINTORA_CONTENTS_GROUPS "%\n% ${group}\n")
+  string(APPEND TINTORA_PACKAGE_INDEX "${group}\n")
+  foreach(name IN LISTS TINTORA_MODULES)
+    if(TINTORA_GROUP_${name} STREQUAL group)
+      tintora_module_summary(${name} summary)
+      string(LENGTH "${name}" length)
+      math(EXPR padding "${name_width} - ${length}")
+      string(REPEAT " " ${padding} pad)
+      string(APPEND TINTORA_CONTENTS_GROUPS "%   ${name}${pad} - ${summary}\n")
+      string(APPEND TINTORA_PACKAGE_INDEX " ${name}\n")
+      string(APPEND TINTORA_FUNCTION_LIST "  ${name}${pad}  ${summary}\n")
+    endif()
+  endforeach()
+endforeach()
+# Contents.m lists the self-test as well, aligned with the modules.
+string(LENGTH "tintora_selftest" length)
+math(EXPR padding "${name_width} - ${length}")
+if(padding LESS 0)
+  set(padding 0)
+endif()
+string(REPEAT " " ${padding} TINTORA_SELFTEST_PAD)
+configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
+set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
+
+# The self-test users run in either host, tintora_selftest.m: the frame
+# octave/tintora_selftest.m.in with each module's part (its local function
+# selftest_<name>, from modules/<name>/selftest_<name>.m) appended, so that
+# one file ships.
+set(TINTORA_SELFTEST_NAMES "")
+set(TINTORA_SELFTEST_HANDLES "")
+set(TINTORA_SELFTEST_PARTS "")
+foreach(name IN LISTS TINTORA_MODULES)
+  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/selftest_${name}.m")
+  if(NOT EXISTS "${part}")
+    message(FATAL_ERROR "${part} is missing: every module has its part of the self-test")
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+  file(READ "${part}" text)
+  list(APPEND TINTORA_SELFTEST_NAMES "'${name}'")
+  list(APPEND TINTORA_SELFTEST_HANDLES "@selftest_${name}")
+  string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
+endforeach()
+# Then its check of the module files themselves, against the record of
+# their sizes and digests written where they are made
+# (cmake/TintoraFileRecord.cmake, or the package's Makefile).
+include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
+set(part "${PROJECT_SOURCE_DIR}/octave/selftest_files.m")
+set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+file(READ "${part}" text)
+string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
+list(JOIN TINTORA_SELFTEST_NAMES ", " TINTORA_SELFTEST_NAMES)
+list(JOIN TINTORA_SELFTEST_HANDLES ", " TINTORA_SELFTEST_HANDLES)
+string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
+configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
+               "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m" @ONLY)
+
+# The help files every host flavour puts beside its module files: one per
+# module, the contents listing, which carries the project's version, and
+# the self-test.
+set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
+foreach(name IN LISTS TINTORA_MODULES)
+  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
+endforeach()
+list(APPEND TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m")
