@@ -71,12 +71,13 @@ endfunction()
 
 # A module folder holds the module's code and everything else that knows its
 # behaviour; its test suites (test_*.cpp, large_*.cpp), calls for the
-# concurrent-call test (reentrancy_*.cpp) and libFuzzer target (fuzz_*.cpp)
-# are no part of the module file.
+# concurrent-call test (reentrancy_*.cpp), libFuzzer target (fuzz_*.cpp),
+# demo section (demo_*.cpp) and benchmark cases (bench_*.cpp) are no part of
+# the module file.
 function(tintora_module_sources name result)
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/modules/${name}/*.cpp" "${PROJECT_SOURCE_DIR}/modules/${name}/*.h")
-  list(FILTER sources EXCLUDE REGEX "/(test|large|reentrancy|fuzz)_[^/]*$")
+  list(FILTER sources EXCLUDE REGEX "/(test|large|reentrancy|fuzz|demo|bench)_[^/]*$")
   set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 
