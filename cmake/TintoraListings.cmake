@@ -116,6 +116,30 @@ string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
 configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
                "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m" @ONLY)
 
+# The Octave demo, tintora_demo.m: the frame octave/tintora_demo.m.in with
+# each module's part (its local function demo_<name>, from
+# modules/<name>/demo_<name>.m) appended, run in the list's order.
+set(TINTORA_DEMO_NAMES "")
+set(TINTORA_DEMO_HANDLES "")
+set(TINTORA_DEMO_PARTS "")
+foreach(name IN LISTS TINTORA_MODULES)
+  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/demo_${name}.m")
+  if(NOT EXISTS "${part}")
+    message(FATAL_ERROR "${part} is missing: every module has its part of the demo")
+  endif()
+  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+  file(READ "${part}" text)
+  list(APPEND TINTORA_DEMO_NAMES "'${name}'")
+  list(APPEND TINTORA_DEMO_HANDLES "@demo_${name}")
+  string(APPEND TINTORA_DEMO_PARTS "\n${text}")
+endforeach()
+list(JOIN TINTORA_DEMO_NAMES ", " TINTORA_DEMO_NAMES)
+list(JOIN TINTORA_DEMO_HANDLES ", " TINTORA_DEMO_HANDLES)
+string(STRIP "${TINTORA_DEMO_PARTS}" TINTORA_DEMO_PARTS)
+configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_demo.m.in"
+               "${PROJECT_BINARY_DIR}/generated/tintora_demo.m" @ONLY)
+set(TINTORA_DEMO_FILE "${PROJECT_BINARY_DIR}/generated/tintora_demo.m")
+
 # The help files every host flavour puts beside its module files: one per
 # module, the contents listing, which carries the project's version, and
 # the self-test.

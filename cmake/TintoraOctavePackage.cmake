@@ -42,7 +42,7 @@ list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h oc
                             octave/builtin_lookup.h octave/probe/result_route_probe.c octave/probe/result_route.m)
 
 # Files for inst/, as absolute paths.
-set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"
+set(package_inst_files ${TINTORA_HELP_FILES} "${TINTORA_DEMO_FILE}"
                        "${PROJECT_SOURCE_DIR}/octave/__tintora_testdata__.m")
 
 # Everything the staging script needs, rewritten only when it changes.
