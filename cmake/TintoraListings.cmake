@@ -84,24 +84,37 @@ configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DI
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
 set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
 
+# A file made of a frame and each module's part: <kind>_<name>.m from each
+# module's folder (its local function <kind>_<name>) read into
+# TINTORA_<KIND>_PARTS, with the names and handles in the list's order in
+# TINTORA_<KIND>_NAMES ('a', 'b') and TINTORA_<KIND>_HANDLES (@<kind>_a,
+# @<kind>_b), for the frame to put where it wants them. `what` names the file
+# in the message about a missing part.
+macro(tintora_read_parts kind what)
+  string(TOUPPER "${kind}" upper)
+  set(TINTORA_${upper}_NAMES "")
+  set(TINTORA_${upper}_HANDLES "")
+  set(TINTORA_${upper}_PARTS "")
+  foreach(name IN LISTS TINTORA_MODULES)
+    set(part "${PROJECT_SOURCE_DIR}/modules/${name}/${kind}_${name}.m")
+    if(NOT EXISTS "${part}")
+      message(FATAL_ERROR "${part} is missing: every module has its part of ${what}")
+    endif()
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
+    file(READ "${part}" text)
+    list(APPEND TINTORA_${upper}_NAMES "'${name}'")
+    list(APPEND TINTORA_${upper}_HANDLES "@${kind}_${name}")
+    string(APPEND TINTORA_${upper}_PARTS "\n${text}")
+  endforeach()
+  list(JOIN TINTORA_${upper}_NAMES ", " TINTORA_${upper}_NAMES)
+  list(JOIN TINTORA_${upper}_HANDLES ", " TINTORA_${upper}_HANDLES)
+endmacro()
+
 # The self-test users run in either host, tintora_selftest.m: the frame
 # octave/tintora_selftest.m.in with each module's part (its local function
 # selftest_<name>, from modules/<name>/selftest_<name>.m) appended, so that
 # one file ships.
-set(TINTORA_SELFTEST_NAMES "")
-set(TINTORA_SELFTEST_HANDLES "")
-set(TINTORA_SELFTEST_PARTS "")
-foreach(name IN LISTS TINTORA_MODULES)
-  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/selftest_${name}.m")
-  if(NOT EXISTS "${part}")
-    message(FATAL_ERROR "${part} is missing: every module has its part of the self-test")
-  endif()
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
-  file(READ "${part}" text)
-  list(APPEND TINTORA_SELFTEST_NAMES "'${name}'")
-  list(APPEND TINTORA_SELFTEST_HANDLES "@selftest_${name}")
-  string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
-endforeach()
+tintora_read_parts(selftest "the self-test")
 # Then its check of the module files themselves, against the record of
 # their sizes and digests written where they are made
 # (cmake/TintoraFileRecord.cmake, or the package's Makefile).
@@ -110,8 +123,6 @@ set(part "${PROJECT_SOURCE_DIR}/octave/selftest_files.m")
 set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
 file(READ "${part}" text)
 string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
-list(JOIN TINTORA_SELFTEST_NAMES ", " TINTORA_SELFTEST_NAMES)
-list(JOIN TINTORA_SELFTEST_HANDLES ", " TINTORA_SELFTEST_HANDLES)
 string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
 configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
                "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m" @ONLY)
@@ -119,22 +130,7 @@ configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
 # The Octave demo, tintora_demo.m: the frame octave/tintora_demo.m.in with
 # each module's part (its local function demo_<name>, from
 # modules/<name>/demo_<name>.m) appended, run in the list's order.
-set(TINTORA_DEMO_NAMES "")
-set(TINTORA_DEMO_HANDLES "")
-set(TINTORA_DEMO_PARTS "")
-foreach(name IN LISTS TINTORA_MODULES)
-  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/demo_${name}.m")
-  if(NOT EXISTS "${part}")
-    message(FATAL_ERROR "${part} is missing: every module has its part of the demo")
-  endif()
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
-  file(READ "${part}" text)
-  list(APPEND TINTORA_DEMO_NAMES "'${name}'")
-  list(APPEND TINTORA_DEMO_HANDLES "@demo_${name}")
-  string(APPEND TINTORA_DEMO_PARTS "\n${text}")
-endforeach()
-list(JOIN TINTORA_DEMO_NAMES ", " TINTORA_DEMO_NAMES)
-list(JOIN TINTORA_DEMO_HANDLES ", " TINTORA_DEMO_HANDLES)
+tintora_read_parts(demo "the demo")
 string(STRIP "${TINTORA_DEMO_PARTS}" TINTORA_DEMO_PARTS)
 configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_demo.m.in"
                "${PROJECT_BINARY_DIR}/generated/tintora_demo.m" @ONLY)

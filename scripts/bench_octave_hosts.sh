@@ -59,6 +59,8 @@ for h in "${hosts[@]}"; do
   rm -rf "$root/root/tintora-bench"
   mkdir -p "$root/root/tintora-bench"
   cp -r bench "$root/root/tintora-bench/"
+  # The modules' cases, beside bench/ as octave_bench.m looks for them.
+  cp --parents modules/list.cmake modules/*/bench_*.m "$root/root/tintora-bench/"
   cp "$tarball" "$root/root/tintora-bench/package.tar.gz"
   inside_earlier=""
   if [ -n "$earlier" ]; then
