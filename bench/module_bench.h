@@ -21,20 +21,16 @@
 
 #include "bench/fresh_copy.h"
 #include "host/standin_host.h"
+#include "testkit/module_registry.h"
 
 namespace bench {
 
 using ModuleCases = void (*)();
 
 // Module name -> the function registering its cases.
-inline std::map<std::string, ModuleCases>& module_cases() {
-  static std::map<std::string, ModuleCases> cases;
-  return cases;
-}
-
-struct BenchRegistration {
-  BenchRegistration(const char* module, ModuleCases cases) { module_cases()[module] = cases; }
-};
+struct BenchTag;
+inline std::map<std::string, ModuleCases>& module_cases() { return testkit::module_registry<BenchTag, ModuleCases>(); }
+using BenchRegistration = testkit::ModuleRegistration<BenchTag, ModuleCases>;
 
 // Calls the module once to check it answers, then times whole calls. The
 // results of each call are released inside the loop, as a host releases

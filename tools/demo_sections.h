@@ -13,18 +13,14 @@
 #include <vector>
 
 #include "host/standin_host.h"
+#include "testkit/module_registry.h"
 
 using DemoSection = void (*)();
 
 // Module name -> its section.
-inline std::map<std::string, DemoSection>& demo_sections() {
-  static std::map<std::string, DemoSection> sections;
-  return sections;
-}
-
-struct DemoRegistration {
-  DemoRegistration(const char* module, DemoSection section) { demo_sections()[module] = section; }
-};
+struct DemoTag;
+inline std::map<std::string, DemoSection>& demo_sections() { return testkit::module_registry<DemoTag, DemoSection>(); }
+using DemoRegistration = testkit::ModuleRegistration<DemoTag, DemoSection>;
 
 // Calls the module file of `name` from the build; a failure is printed.
 standin::CallOutcome demo_call(const char* name, int nlhs, const std::vector<const mxArray*>& args);
