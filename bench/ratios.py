@@ -9,6 +9,7 @@ kernels, interleaved, optional), octave_versions.md (the Octave script's
 ratios per Octave version, optional), octave.md (the Octave script's rows,
 optional) and machine.txt (written by scripts/bench.sh).
 """
+import importlib.util
 import json
 import pathlib
 import re
@@ -157,102 +158,73 @@ def kernel_tables(t, c):
     return [product, solves]
 
 
-def module_tables(t, c):
-    modules = Table("Modules through the stand-in host (whole call: checks, result creation, compute)",
-                    "The copy bounds here are plain memcpys into warm memory, without the result's creation; "
-                    "shown for information beside the fresh-copy bounds above.")
-    growth = Table("Linear growth: time per unit of work at three sizes (ratio = per-unit time / that of the smallest)")
+def load_parts():
+    """Each module's part, modules/<name>/bench_<name>.py, in the order of the module list. A part
+    may define module_rows(t, kit) (rows of the modules' and the growth tables), fresh_copy_rows(t,
+    kit) (rows against the fresh-copy bound), FRESH_COPY_BOUND and FRESH_COPY_READS (what its bound
+    copies and what it reads beyond, for the note) and TUNING_NOTES."""
+    root = pathlib.Path(__file__).resolve().parent.parent / "modules"
+    names = re.findall(r"^tintora_module\((\w+)", (root / "list.cmake").read_text(), re.M)
+    parts = []
+    for name in names:
+        path = root / name / f"bench_{name}.py"
+        if path.exists():
+            spec = importlib.util.spec_from_file_location(f"bench_{name}", path)
+            part = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(part)
+            parts.append(part)
+    return parts
 
-    def per_unit(prefix, units):
+
+class ModuleKit:
+    """What a module's part adds its rows with: the tables, and the rows every module shares."""
+
+    fmt_time = staticmethod(fmt_time)
+
+    def __init__(self, t):
+        self.t = t
+        self.modules = Table("Modules through the stand-in host (whole call: checks, result creation, compute)",
+                             "The copy bounds here are plain memcpys into warm memory, without the result's "
+                             "creation; shown for information beside the fresh-copy bounds above.")
+        self.growth = Table("Linear growth: time per unit of work at three sizes (ratio = per-unit time / that of "
+                            "the smallest)")
+        self.fresh_rows, self.misses = [], []
+
+    def per_unit(self, prefix, units):
         """Adds growth rows for the cases `units` (case -> units of work)."""
         base = None
         for case, count in units:
             name = f"{prefix}/{case}/module"
-            if name not in t:
+            if name not in self.t:
                 continue
-            each = t[name] / count
+            each = self.t[name] / count
             base = base or each
-            growth.add(f"{prefix} {case}", each / base, None, detail=f"{each * 1e9:.2f} ns per unit")
+            self.growth.add(f"{prefix} {case}", each / base, None, detail=f"{each * 1e9:.2f} ns per unit")
 
-    for side in (52, 80, 104):
-        case = f"stencil7_{side}^3"
-        m, k = t.get(f"halfstored_product/{case}/module"), t.get(f"halfstored_product/{case}/kernel")
-        if m and k:
-            modules.add(f"halfstored_product {case}: module / kernel", m / k, None,
-                        detail=f"module {fmt_time(m)}, kernel {fmt_time(k)}")
-    per_unit("halfstored_product", [(f"stencil7_{s}^3", s ** 3) for s in (52, 80, 104)])
-
-    for side, kk in ((104, 100), (104, 300), (104, 1000), (52, 1000), (80, 1000)):
-        case = f"stencil7_{side}^3/k={kk}"
-        m, k = t.get(f"constrained_product/{case}/module"), t.get(f"constrained_product/{case}/kernel")
-        if m and k:
-            modules.add(f"constrained_product {case}: module / its symmetric product", m / k, 1.15,
-                        higher_is_better=False, detail=f"module {fmt_time(m)}, product {fmt_time(k)}")
-    per_unit("constrained_product", [(f"stencil7_{s}^3/k=1000", s ** 3) for s in (52, 80, 104)])
-
-    def copy_rows(module, case, bound_key, bound_name, detail_name, result_name, with_creation, with_own_time):
+    def copy_rows(self, module, case, bound_key, bound_name, detail_name, result_name, with_creation,
+                  with_own_time):
         """The module's whole call against a copy of the same bytes; where the host's creation
         of the result was timed, that share of the call, and the module's own time. Returns the
         module's and the copy's times."""
+        t = self.t
         m, b = t.get(f"{module}/{case}/module"), t.get(f"{module}/{case}/{bound_key}")
         if m and b:
-            modules.add(f"{module} {case}: {bound_name} / module", b / m, None,
-                        detail=f"module {fmt_time(m)}, {detail_name} {fmt_time(b)}")
+            self.modules.add(f"{module} {case}: {bound_name} / module", b / m, None,
+                             detail=f"module {fmt_time(m)}, {detail_name} {fmt_time(b)}")
         c = t.get(f"{module}/{case}/result_creation")
         if m and b and c and with_creation:
             short = bound_name.split(" of ")[0]
-            modules.add(f"{module} {case}: {short} / the host's creation of {result_name} alone", b / c, None,
-                        detail=f"creation {fmt_time(c)}")
+            self.modules.add(f"{module} {case}: {short} / the host's creation of {result_name} alone", b / c, None,
+                             detail=f"creation {fmt_time(c)}")
             if with_own_time:
-                modules.add(f"{module} {case}: {short} / (module - creation of {result_name})", b / (m - c), None)
+                self.modules.add(f"{module} {case}: {short} / (module - creation of {result_name})", b / (m - c),
+                                 None)
         return m, b
 
-    for pattern in ("banded", "random_rows"):
-        for kind in ("real", "complex"):
-            for n in (500, 1000, 2000):
-                copy_rows("rowcol_rescale", f"{pattern}_{n}k/{kind}", "memcpy", "memcpy of S's arrays", "memcpy", "T",
-                          with_creation=n == 2000, with_own_time=True)
-            per_unit("rowcol_rescale", [(f"{pattern}_{n}k/{kind}", 10 * n * 1000) for n in (500, 1000, 2000)])
-
-    for kind in ("double", "uint8", "uint16"):
-        for side in (2000, 4000, 8000):
-            case = f"{kind}_{side}^2_P256"
-            m, b = copy_rows("ext_palmapper", case, "copy_bound", "copy bound", "bound", "the result",
-                             with_creation=True, with_own_time=False)
-            kernel = t.get(f"ext_palmapper/{case}/kernel")
-            if kernel and b:  # the mapping alone, without the host's creation of the result
-                modules.add(f"ext_palmapper {case}: copy bound / mapping alone", b / kernel, None,
-                            detail=f"mapping {fmt_time(kernel)}")
-            loop = t.get(f"ext_palmapper/{case}/one_pass_loop")
-            if m and loop:
-                modules.add(f"ext_palmapper {case}: plain one-pass loop / module", loop / m, 1.0,
-                            detail=f"loop {fmt_time(loop)}")
-        per_unit("ext_palmapper", [(f"{kind}_{s}^2_P256", s * s) for s in (2000, 4000, 8000)])
-    for colours in (2, 16, 4096, 65536):
-        case = f"uint16_4000^2_P{colours}"
-        m, b = t.get(f"ext_palmapper/{case}/module"), t.get(f"ext_palmapper/{case}/copy_bound")
-        if m and b:
-            modules.add(f"ext_palmapper {case}: copy bound / module", b / m, None, detail=f"module {fmt_time(m)}")
-
-    for side in (1, 100, 1000):
-        case = f"3_results_{side}x{side}"
-        m, d = t.get(f"unitarrays/{case}/module"), t.get(f"unitarrays/{case}/ones_direct")
-        if m and d:
-            modules.add(f"unitarrays {case}: module / three direct ones", m / d, 1.3, higher_is_better=False,
-                        detail=f"module {fmt_time(m)}, ones x3 {fmt_time(d)}")
-    return [modules, growth]
-
-
-def fresh_copy_section(t, c):
-    """The table of module calls against their fresh-copy bounds, and a note
-    on each missed target naming the figure that limits it."""
-    rows, misses = [], []
-    header = ["| case | fresh-copy bound / module | target | verdict | module | bound | limiting reads alone |",
-              "|---|---|---|---|---|---|---|"]
-
-    def row(module, case, target, extra_name, extra_label):
+    def fresh_copy_row(self, module, case, target, extra_name, extra_label):
+        """A row of the fresh-copy table; returns the figures, or None without them."""
         prefix = f"{module}/{case}"
-        m, f = t.get(prefix + "/module"), t.get(prefix + "/fresh_copy")
+        m, f = self.t.get(prefix + "/module"), self.t.get(prefix + "/fresh_copy")
         if not (m and f):
             return None
         ratio = f / m
@@ -260,84 +232,43 @@ def fresh_copy_section(t, c):
         if target is not None:
             verdict = "met" if ratio >= target else "**missed**"
             goal = f">= {target:g}"
-        extra = t.get(prefix + "/" + extra_name)
+        extra = self.t.get(prefix + "/" + extra_name)
         extra_text = f"{extra_label} {fmt_time(extra)}" if extra else "-"
-        rows.append(f"| {module} {case} | {ratio:.2f} | {goal} | {verdict} | {fmt_time(m)} "
-                    f"| {fmt_time(f)} | {extra_text} |")
+        self.fresh_rows.append(f"| {module} {case} | {ratio:.2f} | {goal} | {verdict} | {fmt_time(m)} "
+                               f"| {fmt_time(f)} | {extra_text} |")
         return {"module": m, "bound": f, "extra": extra, "ratio": ratio,
                 "missed": target is not None and ratio < target, "target": target}
 
-    for pattern, target in (("banded", 0.9), ("random_rows", 0.35)):
-        for kind in ("real", "complex"):
-            for n in (500, 1000, 2000):
-                case = f"{pattern}_{n}k/{kind}"
-                r = row("rowcol_rescale", case, target, "row_gather", "gather of d1")
-                if r and r["missed"]:
-                    misses.append(rescale_miss(case, n * 1000, r))
-    for kind, index_bytes in (("double", 8), ("uint8", 1), ("uint16", 2)):
-        for side in (2000, 4000, 8000):
-            case = f"{kind}_{side}^2_P256"
-            r = row("ext_palmapper", case, 0.8 if side == 8000 else None, "read_image", "read of X")
-            if r and r["missed"]:
-                misses.append(ext_palmapper_miss(case, side, index_bytes, r))
-    if not rows:
+
+def module_tables(t, parts):
+    kit = ModuleKit(t)
+    for part in parts:
+        if hasattr(part, "module_rows"):
+            part.module_rows(t, kit)
+    return [kit.modules, kit.growth]
+
+
+def fresh_copy_section(t, parts):
+    """The table of module calls against their fresh-copy bounds, and a note
+    on each missed target naming the figure that limits it."""
+    kit = ModuleKit(t)
+    for part in parts:
+        if hasattr(part, "fresh_copy_rows"):
+            part.fresh_copy_rows(t, kit)
+    if not kit.fresh_rows:
         return []
+    bounds = " ".join(getattr(part, "FRESH_COPY_BOUND", "") for part in parts).split()
+    reads = [part.FRESH_COPY_READS for part in parts if hasattr(part, "FRESH_COPY_READS")]
     out = ["### Fresh-copy bounds: the least any call returning a new array pays", "",
            "Fresh-copy bound: the stand-in host creates a result of the same kind and size (zero-filled), the "
            "result's bytes are copied into it with memcpy, and it is released, as the module call's result is. "
-           "rowcol_rescale: T's column pointers, row indices and values (and imaginary parts) copied from S's. "
-           "ext_palmapper: the M-by-N-by-3 uint8 result's bytes copied from the index image's data (repeated "
-           "where the image holds fewer than 3 bytes per pixel). Last column: what the module reads beyond the copy, alone "
-           "(rowcol_rescale: d1 gathered at S's row indices; ext_palmapper: X streamed once).", ""]
-    out += header + rows + [""]
-    if misses:
-        out += ["Where a target is missed, the limit:", ""] + [f"- {m}" for m in misses] + [""]
+           + " ".join(bounds) + " Last column: what the module reads beyond the copy, alone "
+           f"({'; '.join(reads)}).", ""]
+    out += ["| case | fresh-copy bound / module | target | verdict | module | bound | limiting reads alone |",
+            "|---|---|---|---|---|---|---|"] + kit.fresh_rows + [""]
+    if kit.misses:
+        out += ["Where a target is missed, the limit:", ""] + [f"- {m}" for m in kit.misses] + [""]
     return out
-
-
-def rescale_miss(case, m, r):
-    """Explains a missed rowcol_rescale target by the gather of d1, or says there is none."""
-    g, b, mod = r["extra"], r["bound"], r["module"]
-    if not g:
-        return f"rowcol_rescale {case}: no gather figure in this run."
-    reachable = b / (b + g)
-    entries = 10 * m
-    text = (f"rowcol_rescale {case}: d1 ({8 * m / 1e6:.0f} MB) is read at S's row indices. Gathered alone it "
-            f"takes {fmt_time(g)} ({g / entries * 1e9:.1f} ns per entry), {g / mod:.0%} of the module's "
-            f"{fmt_time(mod)}; bound plus gather, {fmt_time(b)} + {fmt_time(g)}, would allow {reachable:.2f} "
-            f"if nothing overlapped (target {r['target']:g}, measured {r['ratio']:.2f}). ")
-    if case.startswith("random_rows"):
-        text += ("The rows are random: where d1 does not stay in cache each entry waits on a memory access, "
-                 "and the core keeps only so many in flight (memory latency); in the module the streamed "
-                 "arrays also push d1's lines out of the cache, so its gather costs more than alone.")
-    else:
-        copied = entries * (24 if case.endswith("complex") else 16) + 8 * (m + 1)
-        text += (f"No physical limit stops it: the module moves the copy's bytes plus d1 and d2 "
-                 f"({16 * m / copied:.0%} more), read in order; the rest of the gap is the module's own work.")
-    return text
-
-
-def ext_palmapper_miss(case, side, index_bytes, r):
-    """Explains a missed ext_palmapper target by the read of X, or says there is none."""
-    x, b, mod = r["extra"], r["bound"], r["module"]
-    pixels = side * side
-    if not x:
-        return f"ext_palmapper {case}: no read figure in this run."
-    text = (f"ext_palmapper {case}: X holds {index_bytes} B per pixel ({index_bytes * pixels / 1e6:.0f} MB), the "
-            f"result 3 B. Streaming X once alone takes {fmt_time(x)}, {x / mod:.0%} of the module's "
-            f"{fmt_time(mod)}; ")
-    if index_bytes > 3:
-        text += (f"the bound reads only 3 B per pixel, the module must read all {index_bytes}: bound plus that "
-                 f"read, {fmt_time(b)} + {fmt_time(x)}, allows {b / (b + x):.2f} at most "
-                 f"(memory bandwidth; target {r['target']:g}, measured {r['ratio']:.2f}).")
-    else:
-        text += (f"bound plus that read allows {b / (b + x):.2f} (target {r['target']:g}, measured "
-                 f"{r['ratio']:.2f}). ")
-        if b / (b + x) >= r["target"]:
-            text += ("No physical limit stops it: the reads do not explain the gap. The module writes the "
-                     "planes with plain stores, which on a result larger than the cache read every line "
-                     "before writing it; memcpy writes such sizes with streaming stores.")
-    return text
 
 
 def bandwidth_line(t, c):
@@ -351,22 +282,18 @@ def bandwidth_line(t, c):
 
 
 # Effects measured once, when the code they explain was tuned; the comments
-# in the code give the reasons and point here for the figures.
+# in the code give the reasons and point here for the figures. The modules'
+# own come from their parts (TUNING_NOTES).
 TUNING_NOTES = [
     "Symmetric product: reading the next pair's row indices and values before the stores to y. Without it, "
     "the time on a matrix held in cache moved with where the arrays happened to lie, by up to 1.7x.",
     "Symmetric product into a freshly created (zero-filled) y: skipping the pass that zeroes y saves about a "
     "tenth of the product's time on a stencil matrix.",
-    "ext_palmapper, AVX2 variant: software prefetch of X 8 KiB ahead. On large images the double and uint16 "
-    "paths ran 15-30% faster with it, the byte path up to 10%.",
     "Octave adapter, results made by Octave (zeros/spalloc through builtin) from 256 KiB of storage: per "
     "module call, direct / Octave-made time was 0.8-0.9 at 64 KiB; at 256 KiB 0.95-1.3 for full results "
     "and 1.2-1.4 for sparse ones; from 1 MiB 1.0-1.1 for full results the allocator can reuse, about 2 for "
     "those on fresh pages every call (tens of MB) and 1.5-2.2 for sparse ones; the direct route's two "
     "allocations at times cost ten times more as well.",
-    "rowcol_rescale, streaming path: fetching the row factors d1[row] 256 entries ahead. Random rows, "
-    "interleaved runs on a busy machine: 2e6 rows (a 16 MB d1) 1.5-2x faster, 5e5 rows unchanged within "
-    "the noise.",
 ]
 
 
@@ -398,15 +325,17 @@ def main():
                        "between runs, and the Octave figures (one run, no interleaving) move most; ratios are from the same run, repetitions "
                        "interleaved at random for the kernels")
     out += ["", "## Stand-in host and C++", ""]
-    tables = kernel_tables(t, c) + module_tables(t, c)
+    parts = load_parts()
+    tables = kernel_tables(t, c) + module_tables(t, parts)
     for table in tables[:2]:
         out.append(table.render())
     out += earlier_section(folder)
-    out += fresh_copy_section(t, c)
+    out += fresh_copy_section(t, parts)
     for table in tables[2:]:
         out.append(table.render())
     out += ["### Notes: effects measured while tuning (not re-measured by this run)", ""]
-    out += [f"- {note}" for note in TUNING_NOTES] + [""]
+    notes = TUNING_NOTES + [note for part in parts for note in getattr(part, "TUNING_NOTES", [])]
+    out += [f"- {note}" for note in notes] + [""]
     octave = folder / "octave.md"
     page_note = ""
     if fresh and fresh > 5:  # Octave puts large results on fresh pages

@@ -1,142 +1,5 @@
-# The one list of modules, and how each becomes a module file.
-#
-# Adding a module: the checklist in docs/DEVELOPING.md.
-
-# The release every module's version report gives as built by (R2017b, the
-# separate-complex interface the modules use), for the code and the tests.
-set(TINTORA_RELEASE_TAG 0x2017B)
-add_compile_definitions(TINTORA_RELEASE_TAG=${TINTORA_RELEASE_TAG})
-
-# tintora_module(<name> API <target interface version> GROUP "<group>")
-# adds <name> to TINTORA_MODULES, with TINTORA_API_VERSION_<name> and
-# TINTORA_GROUP_<name>.
-set(TINTORA_MODULES "")
-function(tintora_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "API;GROUP" "")
-  if(NOT DEFINED arg_API OR NOT arg_GROUP OR DEFINED arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "tintora_module(${name} API <version> GROUP <group>), not: ${ARGN}")
-  endif()
-  set(TINTORA_MODULES ${TINTORA_MODULES} ${name} PARENT_SCOPE)
-  set(TINTORA_API_VERSION_${name} ${arg_API} PARENT_SCOPE)
-  set(TINTORA_GROUP_${name} "${arg_GROUP}" PARENT_SCOPE)
-endfunction()
-
-tintora_module(constrained_product API 0x07300000 GROUP "Sparse symmetric products")
-tintora_module(halfstored_product API 0x07300000 GROUP "Sparse symmetric products")
-tintora_module(rowcol_rescale API 0x07300000 GROUP "Sparse matrices")
-tintora_module(ext_palmapper API 0x07300000 GROUP "Images")
-tintora_module(unitarrays API 0 GROUP "Arrays")
-
-# The list as everything outside CMake reads it: tintora_modules.h (names and
-# interface versions, target tintora_module_list) for C++, and
-# tintora_modules.txt (one name a line) in the build folder for scripts.
-set(TINTORA_MODULE_ENTRIES "")
-foreach(name IN LISTS TINTORA_MODULES)
-  string(APPEND TINTORA_MODULE_ENTRIES "    {\"${name}\", ${TINTORA_API_VERSION_${name}}u},\n")
-endforeach()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/tintora_modules.h.in"
-               "${PROJECT_BINARY_DIR}/generated/tintora_modules.h" @ONLY)
-list(JOIN TINTORA_MODULES "\n" module_lines)
-file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/tintora_modules.txt" CONTENT "${module_lines}\n")
-add_library(tintora_module_list INTERFACE)
-target_include_directories(tintora_module_list INTERFACE "${PROJECT_BINARY_DIR}/generated")
-
-# The one-line summary of a module: the H1 line of its help file, the first
-# comment line, "%<NAME>  One-line summary.".
-function(tintora_module_summary name result)
-  set(help_file "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
-  file(STRINGS "${help_file}" h1 REGEX "^%" LIMIT_COUNT 1)
-  string(TOUPPER "${name}" upper)
-  if(NOT h1 MATCHES "^%${upper}  +([^ ].*)$")
-    message(FATAL_ERROR "${help_file}: the first comment line is no H1 line \"%${upper}  One-line summary.\"")
-  endif()
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${help_file}")
-  set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
-endfunction()
-
-# The contents listing (Contents.m: `help tintora` in MATLAB, `help Contents` in Octave) and
-# the Octave package's INDEX: the modules by group, in the list's order,
-# each with its summary.
-# The release bundle's README.txt takes the same list, without groups.
-set(TINTORA_CONTENTS_GROUPS "")
-set(TINTORA_PACKAGE_INDEX "tintora >> Tintora\n")
-set(TINTORA_FUNCTION_LIST "")
-set(groups "")
-set(name_width 0)
-foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND groups "${TINTORA_GROUP_${name}}")
-  string(LENGTH "${name}" length)
-  if(length GREATER name_width)
-    set(name_width ${length})
-  endif()
-endforeach()
-list(REMOVE_DUPLICATES groups)
-foreach(group IN LISTS groups)
-  string(APPEND TINTORA_CONTENTS_GROUPS "%\n% ${group}\n")
-  string(APPEND TINTORA_PACKAGE_INDEX "${group}\n")
-  foreach(name IN LISTS TINTORA_MODULES)
-    if(TINTORA_GROUP_${name} STREQUAL group)
-      tintora_module_summary(${name} summary)
-      string(LENGTH "${name}" length)
-      math(EXPR padding "${name_width} - ${length}")
-      string(REPEAT " " ${padding} pad)
-      string(APPEND TINTORA_CONTENTS_GROUPS "%   ${name}${pad} - ${summary}\n")
-      string(APPEND TINTORA_PACKAGE_INDEX " ${name}\n")
-      string(APPEND TINTORA_FUNCTION_LIST "  ${name}${pad}  ${summary}\n")
-    endif()
-  endforeach()
-endforeach()
-# Contents.m lists the self-test as well, aligned with the modules.
-string(LENGTH "tintora_selftest" length)
-math(EXPR padding "${name_width} - ${length}")
-if(padding LESS 0)
-  set(padding 0)
-endif()
-string(REPEAT " " ${padding} TINTORA_SELFTEST_PAD)
-configure_file("${PROJECT_SOURCE_DIR}/octave/Contents.m.in" "${PROJECT_BINARY_DIR}/generated/Contents.m" @ONLY)
-file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/generated/INDEX" CONTENT "${TINTORA_PACKAGE_INDEX}" @ONLY)
-set(TINTORA_PACKAGE_INDEX_FILE "${PROJECT_BINARY_DIR}/generated/INDEX")
-
-# The self-test users run in either host, tintora_selftest.m: the frame
-# octave/tintora_selftest.m.in with each module's part (its local function
-# selftest_<name>, from modules/<name>/selftest_<name>.m) appended, so that
-# one file ships.
-set(TINTORA_SELFTEST_NAMES "")
-set(TINTORA_SELFTEST_HANDLES "")
-set(TINTORA_SELFTEST_PARTS "")
-foreach(name IN LISTS TINTORA_MODULES)
-  set(part "${PROJECT_SOURCE_DIR}/modules/${name}/selftest_${name}.m")
-  if(NOT EXISTS "${part}")
-    message(FATAL_ERROR "${part} is missing: every module has its part of the self-test")
-  endif()
-  set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
-  file(READ "${part}" text)
-  list(APPEND TINTORA_SELFTEST_NAMES "'${name}'")
-  list(APPEND TINTORA_SELFTEST_HANDLES "@selftest_${name}")
-  string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
-endforeach()
-# Then its check of the module files themselves, against the record of
-# their sizes and digests written where they are made
-# (cmake/TintoraFileRecord.cmake, or the package's Makefile).
-include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
-set(part "${PROJECT_SOURCE_DIR}/octave/selftest_files.m")
-set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${part}")
-file(READ "${part}" text)
-string(APPEND TINTORA_SELFTEST_PARTS "\n${text}")
-list(JOIN TINTORA_SELFTEST_NAMES ", " TINTORA_SELFTEST_NAMES)
-list(JOIN TINTORA_SELFTEST_HANDLES ", " TINTORA_SELFTEST_HANDLES)
-string(STRIP "${TINTORA_SELFTEST_PARTS}" TINTORA_SELFTEST_PARTS)
-configure_file("${PROJECT_SOURCE_DIR}/octave/tintora_selftest.m.in"
-               "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m" @ONLY)
-
-# The help files every host flavour puts beside its module files: one per
-# module, the contents listing, which carries the project's version, and
-# the self-test.
-set(TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/Contents.m")
-foreach(name IN LISTS TINTORA_MODULES)
-  list(APPEND TINTORA_HELP_FILES "${PROJECT_SOURCE_DIR}/modules/${name}/${name}.m")
-endforeach()
-list(APPEND TINTORA_HELP_FILES "${PROJECT_BINARY_DIR}/generated/tintora_selftest.m")
+# How each module of the list (cmake/TintoraModuleList.cmake) becomes a
+# module file for every host flavour, and the checks of those files.
 
 set(TINTORA_EXPORT_MAP "${PROJECT_SOURCE_DIR}/cmake/module_exports.map")
 # Octave's flavour exports one name more where the Octave wants it: the MEX
@@ -208,12 +71,13 @@ endfunction()
 
 # A module folder holds the module's code and everything else that knows its
 # behaviour; its test suites (test_*.cpp, large_*.cpp), calls for the
-# concurrent-call test (reentrancy_*.cpp) and libFuzzer target (fuzz_*.cpp)
-# are no part of the module file.
+# concurrent-call test (reentrancy_*.cpp), libFuzzer target (fuzz_*.cpp),
+# demo section (demo_*.cpp) and benchmark cases (bench_*.cpp) are no part of
+# the module file.
 function(tintora_module_sources name result)
   file(GLOB sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
     "${PROJECT_SOURCE_DIR}/modules/${name}/*.cpp" "${PROJECT_SOURCE_DIR}/modules/${name}/*.h")
-  list(FILTER sources EXCLUDE REGEX "/(test|large|reentrancy|fuzz)_[^/]*$")
+  list(FILTER sources EXCLUDE REGEX "/(test|large|reentrancy|fuzz|demo|bench)_[^/]*$")
   set(${result} ${sources} PARENT_SCOPE)
 endfunction()
 

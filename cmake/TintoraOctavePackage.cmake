@@ -42,7 +42,7 @@ list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h oc
                             octave/builtin_lookup.h octave/probe/result_route_probe.c octave/probe/result_route.m)
 
 # Files for inst/, as absolute paths.
-set(package_inst_files ${TINTORA_HELP_FILES} "${PROJECT_SOURCE_DIR}/octave/tintora_demo.m"
+set(package_inst_files ${TINTORA_HELP_FILES} "${TINTORA_DEMO_FILE}"
                        "${PROJECT_SOURCE_DIR}/octave/__tintora_testdata__.m")
 
 # Everything the staging script needs, rewritten only when it changes.
@@ -58,6 +58,8 @@ set(package_data "@TINTORA_PACKAGE_DATA@")
 set(sources "@package_sources@")
 set(inst_files "@package_inst_files@")
 set(modules "@TINTORA_MODULES@")
+set(title_groups "@TINTORA_PACKAGE_TITLE_GROUPS@")
+set(group_lines "@TINTORA_PACKAGE_GROUP_LINES@")
 set(api_versions "@package_api_versions@")
 set(module_sources "@package_module_sources@")
 set(release_tag "@TINTORA_RELEASE_TAG@")

@@ -4,7 +4,8 @@
 # - every function declared in frame/host_api.h has a listed prototype,
 # - every listed host operation is exported by MATLAB's libmx or libmex,
 # - the release and every module's target interface that the version
-#   reports give (both from cmake/TintoraModules.cmake) are documented values.
+#   reports give (cmake/TintoraModuleList.cmake, modules/list.cmake) are
+#   documented values.
 #
 # cmake -DPROTOTYPES=... -DHOST_API=... -DMX_EXPORTS=... -DMEX_EXPORTS=...
 #       -DRELEASE_TAG=0x... -DMODULE_API_VERSIONS=name=value,... -DOUTPUT=...

@@ -69,33 +69,17 @@ function(selftest_fault name round from)
   set(${list} ${${list}} "${name}=${fault_dir}/${round}/${name}.mex" PARENT_SCOPE)
 endfunction()
 
-# Six rounds, one fault per function in each; the entries counted are the
-# stored ones of a sparse result, all of a dense one.
-# The symmetric products: the small calls' largest order is 3; orders above
-# 20000 are the product's sweep with look-ahead, above 2^17 the far rows'.
-foreach(name constrained_product halfstored_product)
-  selftest_fault(${name} 1 4)
-  selftest_fault(${name} 2 20001)
-  selftest_fault(${name} 3 131073)
+# Six rounds at most, one fault per function in each; the entries counted
+# are the stored ones of a sparse result, all of a dense one. Each module's
+# folder gives its faults, faults_<name>.cmake: selftest_fault(<name> <round>
+# <first wrong entry> [IMAGINARY] [AVX2_PATH <kind>]) lines, at the sizes where
+# its code changes path.
+foreach(name IN LISTS TINTORA_MODULES)
+  if(NOT EXISTS "${PROJECT_SOURCE_DIR}/modules/${name}/faults_${name}.cmake")
+    message(FATAL_ERROR "modules/${name}/faults_${name}.cmake is missing: every module has its late faults")
+  endif()
+  include("${PROJECT_SOURCE_DIR}/modules/${name}/faults_${name}.cmake")
 endforeach()
-# Above 140000 entries only streamed results, above 2^18 the largest.
-selftest_fault(rowcol_rescale 1 4)
-selftest_fault(rowcol_rescale 2 140001)
-selftest_fault(rowcol_rescale 3 262145)
-selftest_fault(rowcol_rescale 4 4 IMAGINARY)
-# The 32nd pixel of the first plane, the first past a block of 1024, and
-# the first byte of images past 97-by-103; then one fault for each kind of
-# lookup of the AVX2 variant, past its first 32 pixels.
-selftest_fault(ext_palmapper 1 32)
-selftest_fault(ext_palmapper 2 1025)
-selftest_fault(ext_palmapper 3 29974)
-selftest_fault(ext_palmapper 4 33 AVX2_PATH 1)
-selftest_fault(ext_palmapper 5 33 AVX2_PATH 2)
-selftest_fault(ext_palmapper 6 33 AVX2_PATH 3)
-# The small calls' arrays hold 6 elements at most; only the uint8 column
-# holds 2^17.
-selftest_fault(unitarrays 1 7)
-selftest_fault(unitarrays 2 131072)
 
 foreach(round 1 2 3 4 5 6)
   list(JOIN selftest_round_${round} "," faults)

@@ -70,7 +70,7 @@ mkdir -p "$out/earlier"
   --benchmark_enable_random_interleaving=true --benchmark_format=json >"$out/earlier/kernels.json"
 python3 bench/ratios.py --earlier "$out"
 # One process per module keeps only that module's arrays in memory.
-for family in halfstored_product constrained_product rowcol_rescale ext_palmapper unitarrays memory; do
+for family in $(cat "$build/tintora_modules.txt") memory; do
   echo "bench: $family"
   "${pinned[@]}" "$build/bench/bench_modules" "${common[@]}" --benchmark_filter="^$family/" >"$out/$family.json"
 done

@@ -27,7 +27,8 @@ source scripts/hosts/roots.sh
 trap unbind_all EXIT
 
 tarball=$(ls build/package/tintora-*.tar.gz 2>/dev/null | head -1)
-[ -n "$tarball" ] && [ -f build/octave/halfstored_product.mex ] ||
+first_module=$(head -n 1 build/tintora_modules.txt 2>/dev/null || true)
+[ -n "$tarball" ] && [ -n "$first_module" ] && [ -f "build/octave/$first_module.mex" ] ||
   fail "build/ has no Octave module files or package (run scripts/build.sh with Octave's development files)"
 [ -z "$earlier" ] || [ -f "$earlier" ] || fail "no earlier package at $earlier"
 mkdir -p "$out"
@@ -50,7 +51,7 @@ add_ratios "$version" "$scratch/here-ratios.md"
 
 for h in "${hosts[@]}"; do
   root="$cache/$h/root"
-  if [ ! -f "$root/root/tintora/build/octave/halfstored_product.mex" ]; then
+  if [ ! -f "$root/root/tintora/build/octave/$first_module.mex" ]; then
     echo "bench_octave_hosts: $h skipped: no root with built module files (run scripts/test_hosts.sh first)"
     continue
   fi
@@ -58,6 +59,8 @@ for h in "${hosts[@]}"; do
   rm -rf "$root/root/tintora-bench"
   mkdir -p "$root/root/tintora-bench"
   cp -r bench "$root/root/tintora-bench/"
+  # The modules' cases, beside bench/ as octave_bench.m looks for them.
+  cp --parents modules/list.cmake modules/*/bench_*.m "$root/root/tintora-bench/"
   cp "$tarball" "$root/root/tintora-bench/package.tar.gz"
   inside_earlier=""
   if [ -n "$earlier" ]; then

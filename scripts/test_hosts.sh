@@ -46,7 +46,8 @@ for h in "${hosts[@]}"; do
   [ -n "${suite[$h]:-}" ] || fail "unknown host '$h' (hosts: ${all_hosts[*]})"
 done
 [ "$(id -u)" -eq 0 ] || fail "needs root (debootstrap, chroot and mount)"
-[ -f build/octave/halfstored_product.mex ] ||
+first_module=$(head -n 1 build/tintora_modules.txt 2>/dev/null || true)
+[ -n "$first_module" ] && [ -f "build/octave/$first_module.mex" ] ||
   fail "build/octave/ has no module files: run scripts/test.sh first (with Octave's development files)"
 mkdir -p "$logs" "$cache"
 

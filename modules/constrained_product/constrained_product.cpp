@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "frame/argument_checks.h"
-#include "frame/errors.h"
 #include "frame/host_api.h"
 #include "frame/host_array_views.h"
 #include "kernels/sparse_kernels.h"
@@ -21,14 +20,22 @@ enum Result { kY, kResultCount };
 // the last stored entry and the forward solve by the diagonal, so this is
 // what makes both well defined. As the host keeps row indices increasing
 // within a column, it also means R stores nothing below its diagonal. Looks
-// at one entry per column. Returns the first column that fails, or -1.
-std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t k) {
-  const mwIndex* jc = mxGetJc_730(R);
-  const mwIndex* ir = mxGetIr_730(R);
+// at one entry per column. Host users count rows and columns from 1.
+void check_diagonals(const CheckedArgument& R, std::int64_t k) {
+  const mwIndex* jc = mxGetJc_730(R.array);
+  const mwIndex* ir = mxGetIr_730(R.array);
   for (std::int64_t j = 0; j < k; ++j) {
-    if (jc[j + 1] == jc[j] || ir[jc[j + 1] - 1] != static_cast<mwIndex>(j)) return j;
+    if (jc[j + 1] == jc[j]) {
+      raise_argument_error(R, "missingDiagonal",
+                           "must end every column with its diagonal entry; column %lld stores no entries.",
+                           static_cast<long long>(j) + 1);
+    }
+    if (ir[jc[j + 1] - 1] != static_cast<mwIndex>(j)) {
+      raise_argument_error(R, "missingDiagonal",
+                           "must end every column with its diagonal entry; column %lld ends in row %llu.",
+                           static_cast<long long>(j) + 1, static_cast<unsigned long long>(ir[jc[j + 1] - 1]) + 1);
+    }
   }
-  return -1;
 }
 
 // Everything a wrong argument could make the computation read or write
@@ -38,75 +45,24 @@ std::int64_t first_column_not_ending_on_diagonal(const mxArray* R, std::int64_t 
 // W has given n: x kind, W kind, W square, x length, B kind, B rows, R kind,
 // R shape, R's diagonals. Values are not examined (a zero diagonal gives
 // inf/NaN), nor are extra arguments.
-// Messages name the argument and what came; the host names the function.
 void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
-  if (nrhs < kArgumentCount)
-    raise_error("Tintora:constrained_product:wrongNumInputs",
-                "Expected 4 arguments (x, W, B, R); got %d.", nrhs);
-  // A second result would be left undefined, and Octave stores such a
-  // value into a cs-list or struct array without complaint.
-  if (nlhs > kResultCount)
-    raise_error("Tintora:constrained_product:wrongNumOutputs", "Expected at most 1 output argument (y); got %d.", nlhs);
-  const mxArray* x = prhs[kX];
-  const mxArray* W = prhs[kW];
-  const mxArray* B = prhs[kB];
-  const mxArray* R = prhs[kR];
+  const char* const function = "constrained_product";
+  check_argument_count(function, nrhs, kArgumentCount, "x, W, B, R");
+  check_result_count(function, nlhs, kResultCount, "y");
+  const CheckedArgument x = {function, "x", kX + 1, prhs[kX]};
+  const CheckedArgument W = {function, "W", kW + 1, prhs[kW]};
+  const CheckedArgument B = {function, "B", kB + 1, prhs[kB]};
+  const CheckedArgument R = {function, "R", kR + 1, prhs[kR]};
 
-  if (!is_dense_real_double(x))
-    raise_error("Tintora:constrained_product:invalidX",
-                "x (argument 1) must be a dense real double array; got %s.",
-                describe_array(x).text);
-  if (!is_sparse_real_double(W))
-    raise_error("Tintora:constrained_product:invalidW",
-                "W (argument 2) must be a sparse real double matrix; got %s.",
-                describe_array(W).text);
-  const MatrixSize w = matrix_size(W);
-  const std::size_t n = w.rows;
-  if (w.cols != n)
-    raise_error("Tintora:constrained_product:nonSquareW",
-                "W (argument 2) must be square; got size %zu-by-%zu.", n, w.cols);
-  if (mxGetNumberOfElements(x) < n)
-    raise_error("Tintora:constrained_product:shortX",
-                "x (argument 1) must hold at least %zu elements (the order of W); "
-                "got %zu.",
-                n, mxGetNumberOfElements(x));
-
-  if (!is_sparse_real_double(B))
-    raise_error("Tintora:constrained_product:invalidB",
-                "B (argument 3) must be a sparse real double matrix; got %s.",
-                describe_array(B).text);
-  const MatrixSize b = matrix_size(B);
-  if (b.rows != n)
-    raise_error("Tintora:constrained_product:sizeMismatchB",
-                "B (argument 3) must have %zu rows (the order of W); got size %zu-by-%zu.",
-                n, b.rows, b.cols);
-  const std::size_t k = b.cols;
-
-  if (!is_sparse_real_double(R))
-    raise_error("Tintora:constrained_product:invalidR",
-                "R (argument 4) must be a sparse real double matrix; got %s.",
-                describe_array(R).text);
-  const MatrixSize r = matrix_size(R);
-  if (r.rows != k || r.cols != k)
-    raise_error("Tintora:constrained_product:sizeMismatchR",
-                "R (argument 4) must be %zu-by-%zu (k-by-k, k = columns of B); "
-                "got size %zu-by-%zu.",
-                k, k, r.rows, r.cols);
-  const std::int64_t j = first_column_not_ending_on_diagonal(R, static_cast<std::int64_t>(k));
-  if (j >= 0) {
-    const mwIndex* jc = mxGetJc_730(R);
-    // Host users count rows and columns from 1.
-    if (jc[j + 1] == jc[j])
-      raise_error("Tintora:constrained_product:missingDiagonal",
-                  "R (argument 4) must end every column with its diagonal entry; "
-                  "column %lld stores no entries.",
-                  static_cast<long long>(j) + 1);
-    raise_error("Tintora:constrained_product:missingDiagonal",
-                "R (argument 4) must end every column with its diagonal entry; "
-                "column %lld ends in row %llu.",
-                static_cast<long long>(j) + 1,
-                static_cast<unsigned long long>(mxGetIr_730(R)[jc[j + 1] - 1]) + 1);
-  }
+  check_kind(x, ArgumentKind::dense_real_double_array);
+  check_kind(W, ArgumentKind::sparse_real_double_matrix);
+  const std::size_t n = check_square(W);
+  check_element_count(x, n, "the order of W");
+  check_kind(B, ArgumentKind::sparse_real_double_matrix);
+  const std::size_t k = check_rows(B, n, "the order of W").cols;
+  check_kind(R, ArgumentKind::sparse_real_double_matrix);
+  check_size(R, k, k, "k-by-k, k = columns of B");
+  check_diagonals(R, static_cast<std::int64_t>(k));
 }
 
 // Scratch from the host allocator. Every scratch vector is written in full

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "frame/argument_checks.h"
-#include "frame/errors.h"
 #include "frame/host_api.h"
 #include "frame/host_array_views.h"
 #include "kernels/sparse_kernels.h"
@@ -18,35 +17,15 @@ enum Result { kY, kResultCount };
 // the result count, then argument by argument in position order, except
 // that x's length is checked once W has given n: x kind, W kind, W square,
 // x length. Extra arguments are not examined.
-// Messages name the argument and what came; the host names the function.
 void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
-  if (nrhs < kArgumentCount)
-    raise_error("Tintora:halfstored_product:wrongNumInputs",
-                "Expected 2 arguments (x, W); got %d.", nrhs);
-  // A second result would be left undefined, and Octave stores such a
-  // value into a cs-list or struct array without complaint.
-  if (nlhs > kResultCount)
-    raise_error("Tintora:halfstored_product:wrongNumOutputs", "Expected at most 1 output argument (y); got %d.", nlhs);
-  const mxArray* x = prhs[kX];
-  const mxArray* W = prhs[kW];
-  if (!is_dense_real_double(x))
-    raise_error("Tintora:halfstored_product:invalidX",
-                "x (argument 1) must be a dense real double array; got %s.",
-                describe_array(x).text);
-  if (!is_sparse_real_double(W))
-    raise_error("Tintora:halfstored_product:invalidW",
-                "W (argument 2) must be a sparse real double matrix; got %s.",
-                describe_array(W).text);
-  const MatrixSize w = matrix_size(W);
-  const std::size_t n = w.rows;
-  if (w.cols != n)
-    raise_error("Tintora:halfstored_product:nonSquareW",
-                "W (argument 2) must be square; got size %zu-by-%zu.", n, w.cols);
-  if (mxGetNumberOfElements(x) < n)
-    raise_error("Tintora:halfstored_product:shortX",
-                "x (argument 1) must hold at least %zu elements (the order of W); "
-                "got %zu.",
-                n, mxGetNumberOfElements(x));
+  const char* const function = "halfstored_product";
+  check_argument_count(function, nrhs, kArgumentCount, "x, W");
+  check_result_count(function, nlhs, kResultCount, "y");
+  const CheckedArgument x = {function, "x", kX + 1, prhs[kX]};
+  const CheckedArgument W = {function, "W", kW + 1, prhs[kW]};
+  check_kind(x, ArgumentKind::dense_real_double_array);
+  check_kind(W, ArgumentKind::sparse_real_double_matrix);
+  check_element_count(x, check_square(W), "the order of W");
 }
 
 }  // namespace

@@ -2,6 +2,12 @@
 ##
 ## One fixed set of calls of every module on the real test data, each
 ## result written to OUT_FILE as "<call> <sha256 of class, size and bytes>".
+## Each module's folder gives its calls in hosts_<name>.m:
+##   calls = hosts_<name> (kit)
+## rows {label, result}, the label starting with the module's name; KIT has
+## the fields mtx (a test matrix by its name under testdata/mtx),
+## exact_vector, scalar_cholesky, read_pgm, disp_args (arguments as a label)
+## and testdata_dir.
 ## Every host (Octave release, Debian release, architecture) must give the
 ## same lines as every other: the modules fix their order of operations and
 ## are built without fused multiply-adds.
@@ -21,52 +27,16 @@ function real_data_hashes (module_dir, testdata_dir, out_file, flip)
     flip = false;
   endif
   addpath (module_dir);
+  modules_dir = fullfile (fileparts (mfilename ("fullpath")), "..", "..", "modules");
   lines = {};
-  mtx = @(name) __tintora_testdata__ ("mtx", name, testdata_dir);
-
-  for name = {"sym/LF10.mtx", "sym/bcsstk01.mtx", "sym/bcsstk02.mtx", "sym/mesh1e1.mtx", ...
-              "sym/494_bus.mtx", "sym/Trefethen_500.mtx", "sym/gr_30_30.mtx"}
-    W = tril (mtx (name{1}));
-    n = rows (W);
-    lines{end + 1} = record (flip && isempty (lines), ["halfstored_product " name{1} " x1"], halfstored_product (exact_vector (n, 1), W));
-    lines{end + 1} = record (flip && isempty (lines), ["halfstored_product " name{1} " x2"], halfstored_product (exact_vector (n, 2), W));
-  endfor
-
-  for name = {"QAFIRO", "DUAL1", "CVXQP1_S", "QSHARE1B"}
-    W = tril (mtx (["qp/" name{1} "_W.mtx"]));
-    B = mtx (["qp/" name{1} "_B.mtx"]);
-    R = scalar_cholesky (B);
-    n = rows (W);
-    lines{end + 1} = record (flip && isempty (lines), ["constrained_product " name{1} " x1"], constrained_product (exact_vector (n, 1), W, B, R));
-    lines{end + 1} = record (flip && isempty (lines), ["constrained_product " name{1} " x3"], constrained_product (exact_vector (n, 3), W, B, R));
-  endfor
-
-  for name = {"unsym/west0067.mtx", "unsym/fs_183_1.mtx", "unsym/west0479.mtx", ...
-              "rect/lp_afiro.mtx", "rect/ash219.mtx", "rect/illc1033.mtx", ...
-              "complex/qc324.mtx", "complex/young1c.mtx", "complex/mhd1280b.mtx"}
-    S = mtx (name{1});
-    d1 = exact_vector (rows (S), 5);
-    d2 = exact_vector (columns (S), 7);
-    lines{end + 1} = record (flip && isempty (lines), ["rowcol_rescale " name{1} " d1 d2"], rowcol_rescale (S, d1, d2));
-    lines{end + 1} = record (flip && isempty (lines), ["rowcol_rescale " name{1} " d1"], rowcol_rescale (S, d1, []));
-    lines{end + 1} = record (flip && isempty (lines), ["rowcol_rescale " name{1} " d2"], rowcol_rescale (S, [], d2));
-  endfor
-
-  maps = {"octave_gray_256", "mpl_viridis", "mpl_magma", "octave_jet_10", "octave_lines_7"};
-  for image = {"smile", "objects", "PyBanner048", "octave_default_img"}
-    folder = fullfile (testdata_dir, "images");
-    X = read_pgm (fullfile (folder, [image{1} ".index.pgm"]));
-    palette = dlmread (fullfile (folder, [image{1} ".palette.csv"]));
-    lines{end + 1} = record (flip && isempty (lines), ["ext_palmapper " image{1} " uint8"], ext_palmapper (X, palette));
-    lines{end + 1} = record (flip && isempty (lines), ["ext_palmapper " image{1} " double"], ext_palmapper (double (X) + 1, palette));
-    for m = maps
-      cmap = dlmread (fullfile (testdata_dir, "colormaps", [m{1} ".csv"]));
-      lines{end + 1} = record (flip && isempty (lines), ["ext_palmapper " image{1} " " m{1}], ext_palmapper (X, cmap));
+  kit = struct ("testdata_dir", testdata_dir, "exact_vector", @exact_vector, "scalar_cholesky", @scalar_cholesky, ...
+                "read_pgm", @read_pgm, "disp_args", @disp_args);
+  kit.mtx = @(name) __tintora_testdata__ ("mtx", name, testdata_dir);
+  for name = module_names (modules_dir)
+    calls = module_calls (modules_dir, name{1}, kit);
+    for c = 1:rows (calls)
+      lines{end + 1} = record (flip && isempty (lines), calls{c, 1}, calls{c, 2});
     endfor
-  endfor
-
-  for args = {{3}, {2, 5}, {[4 1 3]}, {0, 7}, {2, 3, "single"}}
-    lines{end + 1} = record (flip && isempty (lines), ["unitarrays " disp_args(args{1})], unitarrays (args{1}{:}));
   endfor
 
   fid = fopen (out_file, "w");
@@ -76,6 +46,26 @@ function real_data_hashes (module_dir, testdata_dir, out_file, flip)
   fprintf (fid, "%s\n", lines{:});
   fclose (fid);
   printf ("real_data_hashes: %d results hashed into %s\n", numel (lines), out_file);
+endfunction
+
+## The modules in the order of the module list, modules/list.cmake.
+function names = module_names (modules_dir)
+  text = fileread (fullfile (modules_dir, "list.cmake"));
+  names = regexp (text, '^tintora_module\((\w+)', "tokens", "lineanchors");
+  names = cellfun (@(t) t{1}, names, "UniformOutput", false);
+endfunction
+
+## A module's part, from its folder: put after everything else on the path,
+## so the module file stays ahead of its help file.
+function calls = module_calls (modules_dir, name, kit)
+  folder = fullfile (modules_dir, name);
+  part = ["hosts_" name];
+  if (! exist (fullfile (folder, [part ".m"]), "file"))
+    error ("real_data_hashes: %s.m, the module's calls, is missing from %s", part, folder);
+  endif
+  addpath (folder, "-end");
+  calls = feval (part, kit);
+  rmpath (folder);
 endfunction
 
 ## An n-by-1 vector of exact values, different for each seed: integers

@@ -15,6 +15,7 @@
 
 #include "host/standin_host.h"
 #include "testkit/host_arrays.h"
+#include "testkit/module_registry.h"
 
 // One call: the number of results requested and the arguments.
 struct ReentrancyCall {
@@ -33,13 +34,10 @@ ReentrancyCall reentrancy_call(int nlhs, Arrays... args) {
 }
 
 // Module name -> the function that makes its calls.
+struct ReentrancyTag;
 inline std::map<std::string, ReentrancyCallMaker>& reentrancy_registry() {
-  static std::map<std::string, ReentrancyCallMaker> registry;
-  return registry;
+  return testkit::module_registry<ReentrancyTag, ReentrancyCallMaker>();
 }
-
-struct ReentrancyRegistration {
-  ReentrancyRegistration(const char* module, ReentrancyCallMaker make) { reentrancy_registry()[module] = make; }
-};
+using ReentrancyRegistration = testkit::ModuleRegistration<ReentrancyTag, ReentrancyCallMaker>;
 
 #endif  // TINTORA_TESTS_SUPPORT_REENTRANCY_CASES_H

@@ -1,0 +1,7 @@
+# halfstored_product's late faults for the self-test's fault rounds
+# (octave/selftest_tests.cmake): the small calls' largest order is 3; orders
+# above 20000 are the product's sweep with look-ahead, above 2^17 the far
+# rows'.
+selftest_fault(halfstored_product 1 4)
+selftest_fault(halfstored_product 2 20001)
+selftest_fault(halfstored_product 3 131073)
