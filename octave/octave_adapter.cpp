@@ -55,9 +55,11 @@ TINTORA_HIDDEN const mwSize* mxGetDimensions_730(const mxArray* a) { return mxGe
 // Which Octave this is was found out when the module file was built, by a
 // probe of the Octave it was built for (octave/probe/result_route.m): it
 // decides by what Octave does, not by its version, and nothing is asked at
-// run time. Full and sparse results are probed apart.
-#if !defined(TINTORA_OCTAVE_KEEPS_FULL) || !defined(TINTORA_OCTAVE_KEEPS_SPARSE)
-#error "TINTORA_OCTAVE_KEEPS_FULL and TINTORA_OCTAVE_KEEPS_SPARSE come from octave/probe/result_route.m"
+// run time. Full double, uint8 and sparse results are probed apart: Octave
+// 11.3 keeps full doubles but copies uint8 arrays.
+#if !defined(TINTORA_OCTAVE_KEEPS_FULL) || !defined(TINTORA_OCTAVE_KEEPS_UINT8) || \
+    !defined(TINTORA_OCTAVE_KEEPS_SPARSE)
+#error "TINTORA_OCTAVE_KEEPS_FULL, _UINT8 and _SPARSE come from octave/probe/result_route.m"
 #endif
 namespace {
 
@@ -80,6 +82,7 @@ std::size_t storage_bytes(const std::size_t* sizes, std::size_t count, std::size
 }
 
 constexpr bool kOctaveKeepsFull = TINTORA_OCTAVE_KEEPS_FULL != 0;
+constexpr bool kOctaveKeepsUint8 = TINTORA_OCTAVE_KEEPS_UINT8 != 0;
 constexpr bool kOctaveKeepsSparse = TINTORA_OCTAVE_KEEPS_SPARSE != 0;
 
 bool worth_octave_making(std::size_t bytes) { return bytes >= kOctaveMadeFromBytes; }
@@ -172,7 +175,8 @@ TINTORA_HIDDEN mxArray* mxCreateNumericArray_730(std::size_t ndim, const std::si
                            : class_id == mxDOUBLE_CLASS ? "double"
                                                         : nullptr;
   const std::size_t element_bytes = class_id == mxUINT8_CLASS ? 1 : sizeof(double);
-  if (!kOctaveKeepsFull && c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
+  const bool octave_keeps = class_id == mxUINT8_CLASS ? kOctaveKeepsUint8 : kOctaveKeepsFull;
+  if (!octave_keeps && c == mxREAL && class_name != nullptr && ndim >= 2 && ndim <= 8 &&
       worth_octave_making(storage_bytes(dims, ndim, element_bytes))) {
     if (mxArray* made = made_by_octave("zeros", dims, ndim, class_name, class_id, false, ndim)) return made;
   }

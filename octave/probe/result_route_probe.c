@@ -1,6 +1,7 @@
 /* Whether the Octave running this file keeps a MEX file's result as it was
    made, or copies it when the call returns. Called with no argument, it
-   makes a result of the kind asked for ("full" or "sparse") and also
+   makes a result of the kind asked for ("full" double, "uint8" or
+   "sparse" double) and also
    returns where that result's values lie; called with a result of an
    earlier call, it returns where that array's values lie now. The two
    places are equal exactly when the result was kept: a copy is made while
@@ -13,14 +14,16 @@
 typedef struct mxArray_tag mxArray;
 mxArray* mxCreateDoubleMatrix(size_t m, size_t n, int complexity);
 mxArray* mxCreateSparse(size_t m, size_t n, size_t nzmax, int complexity);
+mxArray* mxCreateNumericArray(size_t ndim, const size_t* dims, int class_id, int complexity);
 mxArray* mxCreateDoubleScalar(double value);
 double* mxGetPr(const mxArray* a);
+void* mxGetData(const mxArray* a);
 size_t* mxGetIr(const mxArray* a);
 size_t* mxGetJc(const mxArray* a);
 int mxGetString(const mxArray* a, char* text, size_t length);
 int mxIsChar(const mxArray* a);
 
-static double where(const mxArray* a) { return (double)(uintptr_t)mxGetPr(a); }
+static double where(const mxArray* a) { return (double)(uintptr_t)mxGetData(a); }
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   (void)nlhs;
@@ -42,6 +45,9 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
       ir[i] = i;
     }
     mxGetJc(made)[1] = n;
+  } else if (strcmp(kind, "uint8") == 0) {
+    const size_t dims[2] = {n, 1};
+    made = mxCreateNumericArray(2, dims, 9 /* uint8 */, 0);
   } else {
     made = mxCreateDoubleMatrix(n, 1, 0);
   }
