@@ -11,17 +11,12 @@ the earlier one's (below 1 is faster).
 """
 import sys
 
+from octave_versions import table_rows
+
 
 def module_times(path):
     """comparison -> module call time (ms), in the order of the file."""
-    times = {}
-    with open(path, encoding="utf-8") as stream:
-        for line in stream:
-            cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            if len(cells) < 2 or cells[0] in ("comparison", "") or cells[0].startswith("---"):
-                continue
-            times[cells[0]] = float(cells[1])
-    return times
+    return {cells[0]: float(cells[1]) for cells in table_rows(path, 2)}
 
 
 def main(arguments):

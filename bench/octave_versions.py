@@ -13,16 +13,19 @@ modules' own code does not.
 import sys
 
 
-def rows_of(path):
-    """comparison -> (ratio, target, met), in the order of the file."""
-    rows = {}
+def table_rows(path, columns):
+    """The cells of each row of the Markdown table in path with at least `columns` cells,
+    header and rule left out, in the order of the file."""
     with open(path, encoding="utf-8") as stream:
         for line in stream:
             cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            if len(cells) < 6 or cells[0] in ("comparison", "") or cells[0].startswith("---"):
-                continue
-            rows[cells[0]] = (cells[3], cells[4], cells[5])
-    return rows
+            if len(cells) >= columns and cells[0] not in ("comparison", "") and not cells[0].startswith("---"):
+                yield cells
+
+
+def rows_of(path):
+    """comparison -> (ratio, target, met), in the order of the file."""
+    return {cells[0]: (cells[3], cells[4], cells[5]) for cells in table_rows(path, 6)}
 
 
 def main(arguments):

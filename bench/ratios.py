@@ -9,7 +9,8 @@ kernels, interleaved, optional), octave_versions.md (the Octave script's
 ratios per Octave version, optional), octave.md (the Octave script's rows,
 optional) and machine.txt (written by scripts/bench.sh).
 """
-import importlib.util
+import runpy
+import types
 import json
 import pathlib
 import re
@@ -158,6 +159,30 @@ def kernel_tables(t, c):
     return [product, solves]
 
 
+# The Octave tables beside octave.md that a run may have written: file, heading, what it shows.
+OCTAVE_TABLES = [
+    ("octave_versions.md", "### Across Octave versions",
+     "The same script under each Octave of the hosts matrix, in this one run on this machine "
+     "(`scripts/bench_octave_hosts.sh`): alternative / module, the speed-up of each module "
+     "over the expression a user would write. The modules' code is the same in every column; "
+     "the expressions' speed is Octave's."),
+    ("octave_package.md", "### What the installed package costs",
+     "Per Octave, from `bench/octave_package_ratios.m` in the same run: the installed package "
+     "against the build's module files, and a call on tiny arguments (n = 10) against an empty "
+     "MEX file given the same arguments (the least a call can cost; a MEX file that only "
+     "creates its result costs about 1.3 times as much in Octave 7.3). Where an earlier "
+     "package was installed beside it, the package against that one. Matrices: the 1-D "
+     "Laplacian and its lower half. Ratios by the minimum over 25 interleaved rounds, fresh "
+     "copies of the module files for every row; below 1 is faster."),
+    ("octave_against_earlier.md", "### Against the earlier package",
+     "Each module call's time on the installed package over its time on the earlier package "
+     "installed in the same Octave, measured right after it in another process (medians; not "
+     "interleaved): below 1 is faster. Rows with results of tens of megabytes depend on whether "
+     "a process's allocator hands out fresh pages or reuses freed ones, and swing by large "
+     "factors between processes."),
+]
+
+
 def load_parts():
     """Each module's part, modules/<name>/bench_<name>.py, in the order of the module list. A part
     may define module_rows(t, kit) (rows of the modules' and the growth tables), fresh_copy_rows(t,
@@ -169,10 +194,7 @@ def load_parts():
     for name in names:
         path = root / name / f"bench_{name}.py"
         if path.exists():
-            spec = importlib.util.spec_from_file_location(f"bench_{name}", path)
-            part = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(part)
-            parts.append(part)
+            parts.append(types.SimpleNamespace(**runpy.run_path(str(path))))
     return parts
 
 
@@ -352,32 +374,10 @@ def main():
                 octave.read_text().strip(), "",
                 "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",
                 ""]
-        versions = folder / "octave_versions.md"
-        if versions.exists():
-            out += ["### Across Octave versions", "",
-                    "The same script under each Octave of the hosts matrix, in this one run on this machine "
-                    "(`scripts/bench_octave_hosts.sh`): alternative / module, the speed-up of each module "
-                    "over the expression a user would write. The modules' code is the same in every column; "
-                    "the expressions' speed is Octave's.", "",
-                    versions.read_text().strip(), ""]
-        package = folder / "octave_package.md"
-        if package.exists():
-            out += ["### What the installed package costs", "",
-                    "Per Octave, from `bench/octave_package_ratios.m` in the same run: the installed package "
-                    "against the build's module files, and a call on tiny arguments (n = 10) against an empty "
-                    "MEX file given the same arguments (the least a call can cost; a MEX file that only "
-                    "creates its result costs about 1.3 times as much in Octave 7.3). Where an earlier "
-                    "package was installed beside it, the package against that one. Matrices: the 1-D "
-                    "Laplacian and its lower half. Ratios by the minimum over 25 interleaved rounds; below 1 "
-                    "is faster.", "",
-                    package.read_text().strip(), ""]
-        against = folder / "octave_against_earlier.md"
-        if against.exists():
-            out += ["### Against the earlier package", "",
-                    "Each module call's time on the installed package over its time on the earlier package "
-                    "installed in the same Octave, measured right after it in the same run (one run each, "
-                    "medians; not interleaved, so a few per cent either way is noise): below 1 is faster.", "",
-                    against.read_text().strip(), ""]
+        for name, heading, text in OCTAVE_TABLES:
+            table = folder / name
+            if table.exists():
+                out += [heading, "", text, "", table.read_text().strip(), ""]
     else:
         out += ["## Octave", "", "Not run (no Octave module files in the build).", ""]
     print("\n".join(out))
