@@ -10,18 +10,25 @@
 set(TINTORA_RELEASE_TAG 0x2017B)
 add_compile_definitions(TINTORA_RELEASE_TAG=${TINTORA_RELEASE_TAG})
 
-# tintora_module(<name> API <target interface version> GROUP "<group>")
-# adds <name> to TINTORA_MODULES, with TINTORA_API_VERSION_<name> and
-# TINTORA_GROUP_<name>.
+# tintora_module(<name> API <target interface version> GROUP "<group>"
+#                [OCTAVE_COMPLEX interleaved])
+# adds <name> to TINTORA_MODULES, with TINTORA_API_VERSION_<name>,
+# TINTORA_GROUP_<name> and TINTORA_OCTAVE_COMPLEX_<name> (split unless
+# given: how its Octave module file takes complex arrays, octave/CMakeLists.txt).
 set(TINTORA_MODULES "")
 function(tintora_module name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "API;GROUP" "")
-  if(NOT DEFINED arg_API OR NOT arg_GROUP OR DEFINED arg_UNPARSED_ARGUMENTS)
-    message(FATAL_ERROR "tintora_module(${name} API <version> GROUP <group>), not: ${ARGN}")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "API;GROUP;OCTAVE_COMPLEX" "")
+  if(NOT DEFINED arg_API OR NOT arg_GROUP OR DEFINED arg_UNPARSED_ARGUMENTS
+     OR (DEFINED arg_OCTAVE_COMPLEX AND NOT arg_OCTAVE_COMPLEX STREQUAL "interleaved"))
+    message(FATAL_ERROR "tintora_module(${name} API <version> GROUP <group> [OCTAVE_COMPLEX interleaved]), not: ${ARGN}")
   endif()
   set(TINTORA_MODULES ${TINTORA_MODULES} ${name} PARENT_SCOPE)
   set(TINTORA_API_VERSION_${name} ${arg_API} PARENT_SCOPE)
   set(TINTORA_GROUP_${name} "${arg_GROUP}" PARENT_SCOPE)
+  if(NOT DEFINED arg_OCTAVE_COMPLEX)
+    set(arg_OCTAVE_COMPLEX split)
+  endif()
+  set(TINTORA_OCTAVE_COMPLEX_${name} ${arg_OCTAVE_COMPLEX} PARENT_SCOPE)
 endfunction()
 
 include("${PROJECT_SOURCE_DIR}/modules/list.cmake")

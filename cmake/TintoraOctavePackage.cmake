@@ -28,18 +28,22 @@ file(GLOB package_sources CONFIGURE_DEPENDS RELATIVE "${PROJECT_SOURCE_DIR}"
 # Each module's compiled sources, as its module file is linked from them in
 # every flavour (tintora_link_module): its own and the version report.
 set(package_api_versions)
+set(package_complex_layouts)
 set(package_module_sources)
 foreach(name IN LISTS TINTORA_MODULES)
   tintora_module_sources(${name} module_sources)
   list(APPEND package_sources ${module_sources})
   list(APPEND package_api_versions "${TINTORA_API_VERSION_${name}}")
+  list(APPEND package_complex_layouts "${TINTORA_OCTAVE_COMPLEX_${name}}")
   list(FILTER module_sources INCLUDE REGEX "\\.cpp$")
   list(APPEND module_sources frame/version_report.cpp)
   list(JOIN module_sources " " module_sources)
   list(APPEND package_module_sources "${module_sources}")
 endforeach()
 list(APPEND package_sources octave/octave_adapter.cpp octave/octave_mex_api.h octave/builtin_lookup.cpp
-                            octave/builtin_lookup.h octave/probe/result_route_probe.c octave/probe/result_route.m)
+                            octave/builtin_lookup.h octave/complex_interleaved.cpp octave/complex_results.h
+                            octave/probe/result_route_probe.c octave/probe/complex_route_probe.c
+                            octave/probe/result_route.m)
 
 # Files for inst/, as absolute paths.
 set(package_inst_files ${TINTORA_HELP_FILES} "${TINTORA_DEMO_FILE}"
@@ -61,6 +65,7 @@ set(modules "@TINTORA_MODULES@")
 set(title_groups "@TINTORA_PACKAGE_TITLE_GROUPS@")
 set(group_lines "@TINTORA_PACKAGE_GROUP_LINES@")
 set(api_versions "@package_api_versions@")
+set(complex_layouts "@package_complex_layouts@")
 set(module_sources "@package_module_sources@")
 set(release_tag "@TINTORA_RELEASE_TAG@")
 set(code_flags "@TINTORA_MODULE_CODE_FLAGS@")

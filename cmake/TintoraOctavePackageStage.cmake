@@ -35,10 +35,15 @@ list(JOIN code_flags " " code_flags)
 string(APPEND modules_mk "# The flags that decide the code of the build's Release module files.\nCODE_FLAGS := ${code_flags}\n")
 include("${CMAKE_CURRENT_LIST_DIR}/TintoraFileRecord.cmake")
 string(APPEND modules_mk "VERSION := ${version}\nRECORD := ../inst/${TINTORA_RECORD_NAME}\n")
-foreach(name api_version compiled IN ZIP_LISTS modules api_versions module_sources)
+foreach(name api_version layout compiled IN ZIP_LISTS modules api_versions complex_layouts module_sources)
   string(REPLACE " " ";" compiled "${compiled}")
   list(TRANSFORM compiled REPLACE "\\.cpp$" ".o")
   list(TRANSFORM compiled PREPEND "$(OBJ)/${name}/")
+  # A module that takes complex arrays interleaved links the object that
+  # says so ahead of the frame library.
+  if(layout STREQUAL "interleaved")
+    list(APPEND compiled "$(COMPLEX_INTERLEAVED_OBJECT)")
+  endif()
   list(JOIN compiled " " objects)
   string(APPEND modules_mk "
 # ${name}: its sources, compiled with its target interface version, and its module file.

@@ -25,4 +25,14 @@ struct MatrixSize {
 };
 MatrixSize matrix_size(const mxArray* array);
 
+// The real parts of a full double array: element k's at values[k * stride].
+// The stride is 1 but where the host interleaves a complex array's parts
+// (frame/complex_storage.h); the imaginary parts are never asked for, which
+// spares a copy where the host keeps them otherwise.
+struct RealParts {
+  const double* values;
+  std::size_t stride;
+};
+RealParts real_parts(const mxArray* array);
+
 #endif  // TINTORA_FRAME_HOST_ARRAY_VIEWS_H

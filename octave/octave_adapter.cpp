@@ -17,8 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/complex_storage.h"
 #include "frame/host_api.h"
 #include "octave/builtin_lookup.h"
+#include "octave/complex_results.h"
 #include "octave/octave_mex_api.h"
 
 #define TINTORA_HIDDEN __attribute__((visibility("hidden")))
@@ -58,8 +60,9 @@ TINTORA_HIDDEN const mwSize* mxGetDimensions_730(const mxArray* a) { return mxGe
 // run time. Full double, uint8 and sparse results are probed apart: Octave
 // 11.3 keeps full doubles but copies uint8 arrays.
 #if !defined(TINTORA_OCTAVE_KEEPS_FULL) || !defined(TINTORA_OCTAVE_KEEPS_UINT8) || \
-    !defined(TINTORA_OCTAVE_KEEPS_SPARSE)
-#error "TINTORA_OCTAVE_KEEPS_FULL, _UINT8 and _SPARSE come from octave/probe/result_route.m"
+    !defined(TINTORA_OCTAVE_KEEPS_SPARSE) || !defined(TINTORA_OCTAVE_FILLS_COMPLEX_SPARSE) || \
+    !defined(TINTORA_OCTAVE_KEEPS_COMPLEX_SPARSE)
+#error "TINTORA_OCTAVE_KEEPS_FULL, _UINT8, _SPARSE and _COMPLEX_SPARSE, and _FILLS_COMPLEX_SPARSE come from octave/probe/result_route.m"
 #endif
 namespace {
 
@@ -84,38 +87,69 @@ std::size_t storage_bytes(const std::size_t* sizes, std::size_t count, std::size
 constexpr bool kOctaveKeepsFull = TINTORA_OCTAVE_KEEPS_FULL != 0;
 constexpr bool kOctaveKeepsUint8 = TINTORA_OCTAVE_KEEPS_UINT8 != 0;
 constexpr bool kOctaveKeepsSparse = TINTORA_OCTAVE_KEEPS_SPARSE != 0;
+constexpr bool kOctaveFillsComplexSparse = TINTORA_OCTAVE_FILLS_COMPLEX_SPARSE != 0;
+constexpr bool kOctaveKeepsComplexSparse = TINTORA_OCTAVE_KEEPS_COMPLEX_SPARSE != 0;
 
 bool worth_octave_making(std::size_t bytes) { return bytes >= kOctaveMadeFromBytes; }
 
-// builtin(function, values..., class_name): Octave's own function even where
-// a user's file of the same name is on the path, or null when `builtin`
-// itself does not reach Octave's own. An error in it (out of memory) ends
-// the module's call with that error, as a failed mxCreate* does; Octave
+constexpr std::size_t kMaxArguments = 8;
+
+// An argument of a call of Octave's own function: a size, or an array of
+// class double, as sizes are (it stays the caller's).
+struct Argument {
+  std::size_t value;
+  mxArray* array;
+};
+
+// builtin(function, arguments..., class_name): Octave's own function even
+// where a user's file of the same name is on the path; where `builtin`
+// itself does not reach Octave's own, function(arguments..., class_name)
+// when that name does; or else null. An error in it (out of memory) ends the
+// module's call with that error, as a failed mxCreate* does; Octave
 // releases the argument arrays then, and here otherwise.
-mxArray* call_built_in(const char* function, const std::size_t* values, std::size_t count,
+mxArray* call_built_in(const char* function, const Argument* arguments, std::size_t count,
                        const char* class_name) {
-  if (!builtin_is_octaves_own(function, values, count, class_name)) return nullptr;
-  constexpr std::size_t kMaxArguments = 2 + 8;
-  mxArray* args[kMaxArguments];
+  std::size_t values[kMaxArguments];
+  for (std::size_t i = 0; i < count; ++i) values[i] = arguments[i].value;
+  const bool through_builtin = builtin_is_octaves_own(function, values, count, class_name);
+  if (!through_builtin && !function_is_octaves_own(function, values, count, class_name)) return nullptr;
+  mxArray* args[2 + kMaxArguments];
+  bool made_here[2 + kMaxArguments];
   int nargs = 0;
-  args[nargs++] = mxCreateString(function);
+  args[nargs] = mxCreateString(function);
+  made_here[nargs++] = true;
   for (std::size_t i = 0; i < count; ++i) {
-    args[nargs++] = mxCreateDoubleScalar(static_cast<double>(values[i]));
+    made_here[nargs] = arguments[i].array == nullptr;
+    args[nargs] = made_here[nargs] ? mxCreateDoubleScalar(static_cast<double>(values[i])) : arguments[i].array;
+    ++nargs;
   }
-  if (class_name != nullptr) args[nargs++] = mxCreateString(class_name);
+  if (class_name != nullptr) {
+    args[nargs] = mxCreateString(class_name);
+    made_here[nargs++] = true;
+  }
   mxArray* result = nullptr;
-  mexCallMATLAB(1, &result, nargs, args, "builtin");
-  for (int i = 0; i < nargs; ++i) mxDestroyArray(args[i]);
+  const int skip = through_builtin ? 0 : 1;
+  mexCallMATLAB(1, &result, nargs - skip, args + skip, through_builtin ? "builtin" : function);
+  for (int i = 0; i < nargs; ++i) {
+    if (made_here[i]) mxDestroyArray(args[i]);
+  }
   return result;
 }
 
-// Whether a made array is what the module will write into: its class, real,
-// full or sparse, these dimensions (trailing ones aside). Octave's own
-// functions always pass; the check stays as the last guard against writing
-// beyond the end of an array that is not what was asked for.
-bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size_t* dims,
+mxArray* call_built_in(const char* function, const std::size_t* values, std::size_t count,
+                       const char* class_name) {
+  Argument arguments[kMaxArguments];
+  for (std::size_t i = 0; i < count; ++i) arguments[i] = {values[i], nullptr};
+  return call_built_in(function, arguments, count, class_name);
+}
+
+// Whether a made array is what the module will write into: its class, real
+// or complex, full or sparse, these dimensions (trailing ones aside).
+// Octave's own functions always pass; the check stays as the last guard
+// against writing beyond the end of an array that is not what was asked for.
+bool has_kind(const mxArray* a, mxClassID class_id, bool complex, bool sparse, const std::size_t* dims,
               std::size_t ndim) {
-  if (a == nullptr || mxGetClassID(a) != class_id || mxIsComplex(a) || mxIsSparse(a) != sparse) {
+  if (a == nullptr || mxGetClassID(a) != class_id || mxIsComplex(a) != complex || mxIsSparse(a) != sparse) {
     return false;
   }
   const std::size_t have_ndim = mxGetNumberOfDimensions(a);
@@ -135,10 +169,39 @@ bool has_kind(const mxArray* a, mxClassID class_id, bool sparse, const std::size
 mxArray* made_by_octave(const char* function, const std::size_t* values, std::size_t count,
                         const char* class_name, mxClassID class_id, bool sparse, std::size_t ndim) {
   mxArray* made = call_built_in(function, values, count, class_name);
-  if (has_kind(made, class_id, sparse, values, ndim) &&
+  if (has_kind(made, class_id, false, sparse, values, ndim) &&
       (!sparse || mxGetNzmax(made) >= values[ndim])) {
     return made;
   }
+  if (made != nullptr) mxDestroyArray(made);
+  return nullptr;
+}
+
+// An m-by-n complex sparse matrix with room for nzmax entries, made by
+// Octave, or null. Where it can hold an entry, sparse(1, 1, 1i, m, n, nzmax):
+// the one nonzero imaginary part keeps Octave from turning it into a real
+// matrix, and the module overwrites that entry or leaves it past the stored
+// ones. Otherwise complex(spalloc(m, n, nzmax)), which holds no entry and
+// passes through a real matrix of the same room first.
+mxArray* complex_sparse_made_by_octave(std::size_t m, std::size_t n, std::size_t nzmax) {
+  const std::size_t dims[] = {m, n};
+  mxArray* made = nullptr;
+  if (m > 0 && n > 0) {
+    const std::size_t parts[] = {0, 1};
+    mxArray* unit = call_built_in("complex", parts, 2, nullptr);
+    if (unit == nullptr) return nullptr;
+    const Argument arguments[] = {{1, nullptr}, {1, nullptr}, {0, unit}, {m, nullptr}, {n, nullptr}, {nzmax, nullptr}};
+    made = call_built_in("sparse", arguments, 6, nullptr);
+    mxDestroyArray(unit);
+  } else {
+    const std::size_t values[] = {m, n, nzmax};
+    mxArray* real = made_by_octave("spalloc", values, 3, nullptr, mxDOUBLE_CLASS, true, 2);
+    if (real == nullptr) return nullptr;
+    const Argument arguments[] = {{0, real}};
+    made = call_built_in("complex", arguments, 1, nullptr);
+    mxDestroyArray(real);
+  }
+  if (has_kind(made, mxDOUBLE_CLASS, true, true, dims, 2) && mxGetNzmax(made) >= nzmax) return made;
   if (made != nullptr) mxDestroyArray(made);
   return nullptr;
 }
@@ -155,8 +218,31 @@ TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, m
   return mxCreateDoubleMatrix(m, n, c);
 }
 
+// A complex sparse result of a module file that takes complex arrays
+// interleaved: it must come with its parts interleaved too, so the split
+// creation is no fallback here. Where Octave fills such an array and keeps
+// it as made, it is created directly at every size. Elsewhere Octave makes
+// it, large or small where direct creation is unsafe (Octave 7.3 gives it
+// room for half its values); small ones where it is safe are created
+// directly, since the copy Octave makes of them costs less than the call.
+// Null (the module reports no space) only where neither way is open: an
+// Octave that cannot fill one and whose `builtin` is not its own.
+mxArray* complex_sparse_interleaved(std::size_t m, std::size_t n, std::size_t nzmax) {
+  if (kOctaveFillsComplexSparse && kOctaveKeepsComplexSparse) {
+    return mxCreateSparse_interleaved(m, n, nzmax, mxCOMPLEX);
+  }
+  const bool exact = m <= kLargestExactSize && n <= kLargestExactSize && nzmax <= kLargestExactSize;
+  const std::size_t entry_bytes = storage_bytes(&nzmax, 1, 2 * sizeof(double) + sizeof(mwIndex));
+  const std::size_t pointer_bytes = storage_bytes(&n, 1, sizeof(mwIndex));
+  if (exact && (!kOctaveFillsComplexSparse || worth_octave_making(entry_bytes + pointer_bytes))) {
+    if (mxArray* made = complex_sparse_made_by_octave(m, n, nzmax)) return made;
+  }
+  return kOctaveFillsComplexSparse ? mxCreateSparse_interleaved(m, n, nzmax, mxCOMPLEX) : nullptr;
+}
+
 TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::size_t nzmax,
                                            mxComplexity c) {
+  if (c == mxCOMPLEX && complex_parts_interleaved()) return complex_sparse_interleaved(m, n, nzmax);
   const std::size_t values[] = {m, n, nzmax};
   const std::size_t entry_bytes = storage_bytes(&nzmax, 1, sizeof(double) + sizeof(mwIndex));
   const std::size_t pointer_bytes = storage_bytes(&n, 1, sizeof(mwIndex));
@@ -192,3 +278,23 @@ TINTORA_HIDDEN int mexCallMATLABWithObject(int nlhs, mxArray* plhs[], int nrhs, 
 }
 
 }  // extern "C"
+
+// Octave turns a complex result whose imaginary parts are all zero into a
+// real one when it takes the result from a module, but not an array it made
+// itself: such a result is turned here, by Octave's own `real`, so every
+// route gives the same. Interleaved parts only (frame/complex_storage.h),
+// and the scan stops at the first nonzero imaginary part, so it costs
+// nothing for the usual complex result.
+TINTORA_HIDDEN mxArray* real_where_octave_would_be(mxArray* result) {
+  if (result == nullptr || !mxIsComplex(result) || !mxIsSparse(result)) return result;
+  const double* parts = static_cast<const double*>(mxGetData(result));
+  const std::size_t stored = mxGetJc(result)[mxGetN(result)];
+  for (std::size_t p = 0; p < stored; ++p) {
+    if (parts[2 * p + 1] != 0.0) return result;
+  }
+  const Argument arguments[] = {{0, result}};
+  mxArray* real = call_built_in("real", arguments, 1, nullptr);
+  if (real == nullptr) return result;
+  mxDestroyArray(result);
+  return real;
+}

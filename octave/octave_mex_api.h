@@ -20,6 +20,9 @@ mwSize mxGetNzmax(const mxArray* a);
 
 mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity c);
 mxArray* mxCreateSparse(mwSize m, mwSize n, mwSize nzmax, mxComplexity c);
+// The same array with its complex parts interleaved, for a module file that
+// carries Octave's marker of the interleaved interface.
+mxArray* mxCreateSparse_interleaved(mwSize m, mwSize n, mwSize nzmax, mxComplexity c);
 mxArray* mxCreateNumericArray(mwSize ndim, const mwSize* dims, mxClassID class_id,
                               mxComplexity c);
 mxArray* mxCreateString(const char* text);

@@ -104,6 +104,52 @@ void scale_all(const SparseView& s, const double* d1, const double* d2, const Sp
   }
 }
 
+// Both parts of entries [begin, end) where they lie interleaved: entry p's
+// real part at 2p and its imaginary part at 2p + 1, each scaled as above.
+template <bool kRows, bool kColumns>
+void scale_stretch_interleaved(std::int64_t begin, std::int64_t end, double f,
+                               const Index* __restrict rows, const double* __restrict d1,
+                               const double* __restrict in, double* __restrict out) {
+  if constexpr (!kRows && !kColumns) {
+    copy_elements(2 * (end - begin), in + 2 * begin, out + 2 * begin);
+  } else {
+    for (std::int64_t p = begin; p < end; ++p) {
+      double v = in[2 * p];
+      double w = in[2 * p + 1];
+      if constexpr (kRows) {
+        const double g = d1[rows[p]];
+        v = v * g;
+        w = w * g;
+      }
+      if constexpr (kColumns) {
+        v = v * f;
+        w = w * f;
+      }
+      out[2 * p] = v;
+      out[2 * p + 1] = w;
+    }
+  }
+}
+
+template <bool kRows, bool kColumns>
+void scale_all_interleaved(const SparseView& s, const double* d1, const double* d2,
+                           const SparseResult& t) {
+  const std::int64_t n = s.cols;
+  const Index* jc = s.col_pointers;
+  const auto count = static_cast<std::int64_t>(jc[n]);
+  copy_elements(n + 1, jc, t.col_pointers);
+  copy_elements(count, s.row_indices, t.row_indices);
+  if constexpr (kColumns) {
+    for (std::int64_t j = 0; j < n; ++j) {
+      scale_stretch_interleaved<kRows, true>(static_cast<std::int64_t>(jc[j]),
+                                             static_cast<std::int64_t>(jc[j + 1]), d2[j],
+                                             s.row_indices, d1, s.values, t.values);
+    }
+  } else {
+    scale_stretch_interleaved<kRows, false>(0, count, 1.0, s.row_indices, d1, s.values, t.values);
+  }
+}
+
 }  // namespace
 
 void rescale_entries(const SparseView& source, const double* row_factors,
@@ -111,6 +157,12 @@ void rescale_entries(const SparseView& source, const double* row_factors,
   const auto count = static_cast<std::int64_t>(source.col_pointers[source.cols]);
   if (count >= kStreamingThreshold &&
       rescale_streaming::rescale_entries_streaming(source, row_factors, column_factors, target)) {
+    return;
+  }
+  if (source.interleaved) {
+    for_case(row_factors, column_factors, false, [&](auto rows, auto columns, auto) {
+      scale_all_interleaved<rows, columns>(source, row_factors, column_factors, target);
+    });
     return;
   }
   for_case(row_factors, column_factors, source.imag, [&](auto rows, auto columns, auto complex) {

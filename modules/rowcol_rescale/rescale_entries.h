@@ -12,7 +12,8 @@
 // real and (when source is complex) imaginary part. A null factor pointer
 // skips that side. Explicit zeros stay stored; positions past source's stored
 // count are not written. target must have source's cols and room for its
-// stored entries, and imaginary storage exactly when source has it.
+// stored entries, and imaginary storage exactly when source has it, laid out
+// the same way (apart or interleaved).
 void rescale_entries(const SparseView& source, const double* row_factors,
                      const double* column_factors, const SparseResult& target);
 

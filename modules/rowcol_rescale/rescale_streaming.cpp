@@ -204,6 +204,34 @@ void scale_all(const Streams& s, std::int64_t count, std::int64_t head) {
   _mm_sfence();  // the streamed lines reach memory before the caller reads them
 }
 
+// Interleaved complex parts: each entry's two parts fill one 16-byte slot,
+// scaled together and streamed with one store, so the slots must be 16-byte
+// aligned; the row indices are copied as they are.
+template <bool kRows, bool kColumns>
+void scale_all_interleaved(const Streams& s, std::int64_t count) {
+  ColumnCursor cursor;
+  for (std::int64_t p = 0; p < count; ++p) {
+    if ((p & 3) == 0 && p + kPrefetchAhead < count) {
+      _mm_prefetch(reinterpret_cast<const char*>(s.re + 2 * (p + kPrefetchAhead)), _MM_HINT_T0);
+      if (kRows && (p & 7) == 0) {
+        _mm_prefetch(reinterpret_cast<const char*>(s.ir + p + kPrefetchAhead), _MM_HINT_T0);
+      }
+    }
+    if (kRows && p + kRowFactorAhead < count) {
+      _mm_prefetch(reinterpret_cast<const char*>(s.d1 + s.ir[p + kRowFactorAhead]), _MM_HINT_T0);
+    }
+    __m128d v = _mm_loadu_pd(s.re + 2 * p);
+    if (kRows) v = _mm_mul_pd(v, _mm_set1_pd(s.d1[s.ir[p]]));
+    if (kColumns) {
+      seek(s.jc, s.d2, p, cursor);
+      v = _mm_mul_pd(v, _mm_set1_pd(cursor.factor));
+    }
+    _mm_stream_pd(s.out_re + 2 * p, v);
+  }
+  std::memcpy(s.out_ir, s.ir, static_cast<std::size_t>(count) * sizeof(Index));
+  _mm_sfence();
+}
+
 std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
 // Streaming stores write 16 aligned bytes: every target array written by
@@ -222,7 +250,8 @@ bool rescale_entries_streaming(const SparseView& source, const double* row_facto
                                const double* column_factors, const SparseResult& target) {
 #if TINTORA_RESCALE_STREAMING
   // Without factors the result is a plain copy, and memcpy already streams.
-  if ((!row_factors && !column_factors) || !streamable(target)) return false;
+  if (!row_factors && !column_factors) return false;
+  if (source.interleaved ? (address(target.values) & 15) != 0 : !streamable(target)) return false;
   const std::int64_t n = source.cols;
   const Index* jc = source.col_pointers;
   const auto count = static_cast<std::int64_t>(jc[n]);
@@ -232,6 +261,12 @@ bool rescale_entries_streaming(const SparseView& source, const double* row_facto
   const Streams s{jc,          source.row_indices, source.values,      source.imag,
                   row_factors, column_factors,     target.row_indices, target.values,
                   target.imag};
+  if (source.interleaved) {
+    for_case(row_factors, column_factors, false, [&](auto rows, auto columns, auto) {
+      if constexpr (rows || columns) scale_all_interleaved<rows, columns>(s, count);
+    });
+    return true;
+  }
   // Entries before out_re's first line boundary go singly.
   const auto to_line = static_cast<std::int64_t>(((kLine - (address(target.values) & (kLine - 1))) & (kLine - 1)) / 8);
   const std::int64_t head = std::min(to_line, count);

@@ -14,7 +14,8 @@ namespace rescale_streaming {
 // having written nothing when streaming stores gain nothing or cannot serve:
 // no factors (a plain copy, which memcpy streams already), no stored entries,
 // a machine without them, or target arrays that are not 8-byte aligned at one
-// and the same offset from a 16-byte boundary.
+// and the same offset from a 16-byte boundary (for interleaved complex parts:
+// values not 16-byte aligned).
 bool rescale_entries_streaming(const SparseView& source, const double* row_factors,
                                const double* column_factors, const SparseResult& target);
 

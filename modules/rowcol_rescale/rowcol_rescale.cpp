@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "frame/complex_storage.h"
 #include "frame/errors.h"
 #include "frame/host_api.h"
 #include "frame/host_array_views.h"
@@ -66,9 +67,17 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (!holds_its_length(d2)) raise_plain_error("Column multiplication dimension mismatch.");
 }
 
-// Real data of a factor, or null for a 0-by-0 one (that side is not scaled).
-const double* factor_values(const mxArray* factor) {
-  return factor_length(factor) > 0 ? mxGetPr(factor) : nullptr;
+// The real parts of a factor, or null for a 0-by-0 one (that side is not
+// scaled). Where the host interleaves a complex factor's parts, its real
+// parts are gathered into scratch (*scratch, freed by the caller), so the
+// scaling reads every factor the same way.
+const double* factor_values(const mxArray* factor, std::uint64_t length, double** scratch) {
+  if (length == 0) return nullptr;
+  const RealParts parts = real_parts(factor);
+  if (parts.stride == 1) return parts.values;
+  *scratch = static_cast<double*>(mxMalloc(length * sizeof(double)));
+  for (std::uint64_t k = 0; k < length; ++k) (*scratch)[k] = parts.values[k * parts.stride];
+  return *scratch;
 }
 
 }  // namespace
@@ -78,8 +87,6 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
   const mxArray* matrix = prhs[kMatrix];
   const SparseView source = view_sparse(matrix);
-  const double* row_factors = factor_values(prhs[kRowFactors]);
-  const double* column_factors = factor_values(prhs[kColumnFactors]);
 
   mxArray* scaled = mxCreateSparse_730(static_cast<mwSize>(source.rows), static_cast<mwSize>(source.cols),
                                        mxGetNzmax_730(matrix),
@@ -87,5 +94,15 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   if (scaled == nullptr) raise_plain_error("Not enough space for the output matrix.");
   plhs[kScaled] = scaled;
 
+  double* row_scratch = nullptr;
+  double* column_scratch = nullptr;
+  const double* row_factors =
+      factor_values(prhs[kRowFactors], factor_length(prhs[kRowFactors]) > 0 ? source.rows : 0, &row_scratch);
+  const double* column_factors = factor_values(
+      prhs[kColumnFactors], factor_length(prhs[kColumnFactors]) > 0 ? source.cols : 0, &column_scratch);
+
   rescale_entries(source, row_factors, column_factors, view_sparse_result(scaled));
+  if (row_scratch != nullptr) mxFree(row_scratch);
+  if (column_scratch != nullptr) mxFree(column_scratch);
+  plhs[kScaled] = finished_result(scaled);
 }

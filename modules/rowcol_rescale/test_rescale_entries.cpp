@@ -237,4 +237,51 @@ TEST(RescaleEntries, MatchesTheDefinitionBitForBit) {
   });
 }
 
+// Complex parts interleaved in one array (real, imaginary, real, ...), as a
+// host may keep them: the same bits as the definition from the plain loops
+// and from the streaming version, nothing written past the stored entries.
+TEST(RescaleInterleaved, MatchesTheDefinitionBitForBit) {
+  for_each_case(13, true, [](const Input& in, bool complex, const double* d1, const double* d2) {
+    if (!complex) return;
+    std::vector<double> source_values;
+    for (std::size_t p = 0; p < in.s.re.size(); ++p) {
+      source_values.push_back(in.s.re[p]);
+      source_values.push_back(in.s.im[p]);
+    }
+    SparseView source = view_of(in.s);
+    source.values = source_values.data();
+    source.imag = source.values + 1;
+    source.interleaved = true;
+    for (bool streaming : {false, true}) {
+      if (streaming && (!rescale_streaming::streaming_stores_available() || (!d1 && !d2))) continue;
+      SCOPED_TRACE(streaming ? "streaming" : "plain loops");
+      Target t = make_target(in.s, false, 0, 1);
+      std::vector<double> store(2 * (in.s.ir.size() + kSpare) + 16, kSentinel);
+      t.view.values = at_offset(store, 0);
+      t.view.imag = t.view.values + 1;
+      t.view.interleaved = true;
+      if (streaming) {
+        ASSERT_TRUE(rescale_streaming::rescale_entries_streaming(source, d1, d2, t.view));
+      } else {
+        rescale_entries(source, d1, d2, t.view);
+      }
+      for (std::int64_t j = 0; j < static_cast<std::int64_t>(in.s.n); ++j) {
+        for (Index p = in.s.jc[j]; p < in.s.jc[j + 1]; ++p) {
+          double want_re = in.s.re[p];
+          double want_im = in.s.im[p];
+          if (d1) want_re = want_re * d1[in.s.ir[p]], want_im = want_im * d1[in.s.ir[p]];
+          if (d2) want_re = want_re * d2[j], want_im = want_im * d2[j];
+          ASSERT_EQ(t.view.row_indices[p], in.s.ir[p]) << "entry " << p;
+          ASSERT_TRUE(same_bits(t.view.values[2 * p], want_re)) << "entry " << p;
+          ASSERT_TRUE(same_bits(t.view.values[2 * p + 1], want_im)) << "entry " << p;
+        }
+      }
+      for (std::size_t p = 2 * in.s.ir.size(); p < 2 * (in.s.ir.size() + kSpare); ++p) {
+        ASSERT_TRUE(same_bits(t.view.values[p], kSentinel)) << "spare " << p;
+      }
+      ASSERT_EQ(t.view.col_pointers[in.s.n], in.s.jc[in.s.n]);
+    }
+  });
+}
+
 }  // namespace
