@@ -27,7 +27,7 @@ add_test(NAME octave_selftest_hostile COMMAND ${selftest_broken} "-DMODULE_DIR=$
 list(APPEND selftest_tests octave_selftest_broken octave_selftest_damaged octave_selftest_hostile)
 if(TARGET matlab_file_record)
   add_test(NAME matlab_selftest_damaged COMMAND ${selftest_broken} "-DMODULE_DIR=${TINTORA_MATLAB_MEX_DIR}"
-    "-DWORK_DIR=${selftest_work}/matlab" -DVARIANTS=damaged -DEXTENSION=mexa64
+    "-DWORK_DIR=${selftest_work}/matlab" -DVARIANTS=damaged,hostile -DEXTENSION=mexa64
     "-DMEXEXT_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures/matlab_linux" -P "${selftest_script}")
   list(APPEND selftest_tests matlab_selftest_damaged)
 endif()
