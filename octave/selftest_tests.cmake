@@ -19,10 +19,15 @@ add_test(NAME octave_selftest_broken COMMAND ${selftest_broken} "-DMODULE_DIR=${
   "-DWORK_DIR=${selftest_work}/broken" -DVARIANTS=intact,garbage,another,missing -P "${selftest_script}")
 add_test(NAME octave_selftest_damaged COMMAND ${selftest_broken} "-DMODULE_DIR=${octave_dir}"
   "-DWORK_DIR=${selftest_work}/damaged" -DVARIANTS=damaged -P "${selftest_script}")
-list(APPEND selftest_tests octave_selftest_broken octave_selftest_damaged)
+# What a hostile folder holds: module files and records that are no regular
+# files, far too large, unreadable or not text.
+add_test(NAME octave_selftest_hostile COMMAND ${selftest_broken} "-DMODULE_DIR=${octave_dir}"
+  "-DWORK_DIR=${selftest_work}/hostile" -DVARIANTS=hostile,record_not_utf8,record_folder,record_zero_link,record_oversized,record_unreadable
+  -P "${selftest_script}")
+list(APPEND selftest_tests octave_selftest_broken octave_selftest_damaged octave_selftest_hostile)
 if(TARGET matlab_file_record)
   add_test(NAME matlab_selftest_damaged COMMAND ${selftest_broken} "-DMODULE_DIR=${TINTORA_MATLAB_MEX_DIR}"
-    "-DWORK_DIR=${selftest_work}/matlab" -DVARIANTS=damaged -DEXTENSION=mexa64
+    "-DWORK_DIR=${selftest_work}/matlab" -DVARIANTS=damaged,hostile -DEXTENSION=mexa64
     "-DMEXEXT_DIR=${PROJECT_SOURCE_DIR}/tests/fixtures/matlab_linux" -P "${selftest_script}")
   list(APPEND selftest_tests matlab_selftest_damaged)
 endif()

@@ -17,6 +17,17 @@
 #               way each: truncated, empty, foreign, altered; they keep the
 #               record the build wrote, and the check of the file itself
 #               must refuse them before anything loads them
+#   hostile     the same with what a hostile folder holds: a big-endian
+#               header, 65535 program headers, a folder and a link to
+#               /dev/zero in a module file's place
+#   record_<how>  the record damaged by DAMAGE_SCRIPT as <how> says: bytes
+#               that are not UTF-8, a folder or a link to /dev/zero in its
+#               place, far too large, unreadable (mode 000, run as a
+#               throwaway user when root); every function must fail, its
+#               module file unchecked, and none of them read for ever
+#
+# Every broken copy must end in the self-test's own error, whose identifier
+# the run prints, and within a second or so (no read without a bound).
 #
 # EXTENSION mexa64 checks the MATLAB flavour's files in Octave, with mexext
 # answering as MATLAB does on Linux (MEXEXT_DIR holds that mexext.m): Octave
@@ -40,7 +51,9 @@ list(GET functions 0 first)
 list(GET functions 1 second)
 list(GET functions 2 third)
 list(GET functions -1 last)
-set(damages truncated empty foreign altered)
+# The module files the damaging variants damage, in order, and how.
+set(damages_damaged truncated empty foreign altered)
+set(damages_hostile big_endian many_headers folder zero_link)
 list(SUBLIST functions 0 4 damaged)
 string(REPLACE "," ";" faults "${FAULTS}")
 string(REPLACE "," ";" avx2_faults "${AVX2_FAULTS}")
@@ -57,6 +70,11 @@ if(avx2_faults)
 endif()
 list(APPEND faults ${avx2_faults})
 file(REMOVE_RECURSE "${WORK_DIR}")
+execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(running_as_root FALSE)
+if(uid STREQUAL "0")
+  set(running_as_root TRUE)
+endif()
 file(GLOB files "${MODULE_DIR}/*.m" "${MODULE_DIR}/*.${EXTENSION}" "${MODULE_DIR}/${TINTORA_RECORD_NAME}")
 set(wrong "")
 
@@ -68,6 +86,24 @@ set(says_truncated "\\.${EXTENSION} is cut short")
 set(says_empty "\\.${EXTENSION} is empty")
 set(says_foreign "\\.${EXTENSION} is made for [^,;]+, not for this")
 set(says_altered "\\.${EXTENSION} has SHA-256 [0-9a-f]+ where ${TINTORA_RECORD_NAME} records")
+set(says_big_endian "\\.${EXTENSION} is a big-endian file, not little-endian")
+set(says_many_headers "\\.${EXTENSION} counts 65535 program headers, far more than a module file has")
+set(says_folder "\\.${EXTENSION} is a folder, not a module file")
+set(says_zero_link "\\.${EXTENSION} is a link to a character device, not a module file")
+# The record's damages: each function's line says its file is unchecked, and why.
+set(record_says "\\.${EXTENSION} cannot be checked: ${TINTORA_RECORD_NAME} ")
+set(says_record_not_utf8 "${record_says}holds a byte that is not ASCII text \\(0xE9 at byte [0-9]+\\)")
+set(says_record_folder "${record_says}is a folder, not a record of module files")
+set(says_record_zero_link "${record_says}is a link to a character device, not a record of module files")
+set(says_record_oversized "${record_says}has [0-9]+ bytes, far more than a record of module files can have")
+set(says_record_unreadable "${record_says}cannot be read: Permission denied")
+
+function(damage file how)
+  execute_process(COMMAND "${PYTHON}" "${DAMAGE_SCRIPT}" "${file}" "${how}" RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "Could not damage ${file} as '${how}'")
+  endif()
+endfunction()
 
 # The copy of the files, broken as `variant`; sets `broken` to the functions
 # that must fail (empty: none).
@@ -89,16 +125,16 @@ function(break_copy variant folder)
       list(APPEND broken "${name}")
       file(COPY_FILE "${fault_file}" "${folder}/${name}.${EXTENSION}")
     endforeach()
-  elseif(variant STREQUAL "damaged")
+  elseif(DEFINED damages_${variant})
     set(broken ${damaged})
-    foreach(name how IN ZIP_LISTS damaged damages)
-      execute_process(COMMAND "${PYTHON}" "${DAMAGE_SCRIPT}" "${folder}/${name}.${EXTENSION}" "${how}"
-                      RESULT_VARIABLE failed)
-      if(failed)
-        message(FATAL_ERROR "Could not damage ${name}.${EXTENSION} as '${how}'")
-      endif()
+    foreach(name how IN ZIP_LISTS damaged damages_${variant})
+      damage("${folder}/${name}.${EXTENSION}" ${how})
     endforeach()
     set(broken "${broken}" PARENT_SCOPE)
+    return()
+  elseif(variant MATCHES "^record_(.*)")
+    damage("${folder}/${TINTORA_RECORD_NAME}" ${CMAKE_MATCH_1})
+    set(broken "${functions}" PARENT_SCOPE)
     return()
   endif()
   file(GLOB made RELATIVE "${folder}" "${folder}/*.${EXTENSION}")
@@ -107,19 +143,49 @@ function(break_copy variant folder)
   set(broken "${broken}" PARENT_SCOPE)
 endfunction()
 
-# Runs the self-test in a copy broken as `variant`.
+# Runs the self-test in a copy broken as `variant`, in WORK_DIR; for the
+# unreadable record as root, as a throwaway user, in a copy under /tmp that
+# anyone may enter (the build may lie where only root can).
 function(check variant)
-  set(folder "${WORK_DIR}/${variant} ü")
+  set(base "${WORK_DIR}")
+  set(run_as "")
+  if(variant STREQUAL "record_unreadable" AND running_as_root)
+    string(RANDOM LENGTH 8 ALPHABET abcdefghijklmnopqrstuvwxyz0123456789 tag)
+    set(user "tintora-st-${tag}")
+    set(base "/tmp/tintora-selftest-${tag}")
+  endif()
+  set(folder "${base}/${variant} ü")
   file(MAKE_DIRECTORY "${folder}")
+  file(CHMOD "${base}" "${folder}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   file(COPY ${files} DESTINATION "${folder}")
   break_copy("${variant}" "${folder}")
+  if(user)
+    execute_process(COMMAND useradd --no-create-home --shell /usr/sbin/nologin "${user}" RESULT_VARIABLE failed)
+    if(failed)
+      message(STATUS "${variant}: skipped, no throwaway user could be made (useradd)")
+      file(REMOVE_RECURSE "${base}")
+      return()
+    endif()
+    set(run_as runuser -u "${user}" -- env HOME=/tmp)
+  endif()
   set(path "addpath('${folder}');")
   if(MEXEXT_DIR)
     set(path "addpath('${folder}'); addpath('${MEXEXT_DIR}');")
   endif()
-  execute_process(COMMAND "${OCTAVE_CLI}" --norc --no-history -q --eval "${path} tintora_selftest"
-                  WORKING_DIRECTORY "${WORK_DIR}" RESULT_VARIABLE code
+  # A read without a bound would hang: a minute is far more than any needs.
+  set(limit "")
+  if(DEFINED damages_${variant} OR variant MATCHES "^record_")
+    set(limit TIMEOUT 60)
+  endif()
+  execute_process(COMMAND ${run_as} "${OCTAVE_CLI}" --norc --no-history -q --eval
+                  "${path} try, tintora_selftest, catch err, fprintf('%s: %s\\n', err.identifier, err.message), exit(1), end"
+                  WORKING_DIRECTORY "${base}" RESULT_VARIABLE code ${limit}
                   OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  if(user)
+    execute_process(COMMAND userdel "${user}")
+    file(REMOVE_RECURSE "${base}")
+  endif()
   message(STATUS "${variant}:\n${output}")
   set(problems "")
   # Octave ends with 1 after an error; a crash of the host gives another code.
@@ -130,6 +196,9 @@ function(check variant)
   elseif(NOT broken AND EXTENSION STREQUAL "mex" AND NOT code EQUAL 0)
     string(APPEND problems "    the self-test failed\n")
   endif()
+  if(code EQUAL 1 AND NOT output MATCHES "\nTintora:selftest:failed: Tintora self-test: [^\n]* failed")
+    string(APPEND problems "    the self-test did not end with its error Tintora:selftest:failed\n")
+  endif()
   set(failing "")
   foreach(name IN LISTS functions)
     if(name IN_LIST broken)
@@ -139,10 +208,12 @@ function(check variant)
   list(LENGTH failing failing_count)
   list(JOIN failing ", " failing)
   foreach(name IN LISTS functions)
-    if(variant STREQUAL "damaged" AND name IN_LIST damaged)
+    if(DEFINED damages_${variant} AND name IN_LIST damaged)
       list(FIND damaged "${name}" at)
-      list(GET damages ${at} how)
+      list(GET damages_${variant} ${at} how)
       set(line "FAILED  ${name}${says_${how}}")
+    elseif(variant MATCHES "^record_")
+      set(line "FAILED  ${name}${says_${variant}}")
     elseif(name IN_LIST broken)
       set(line "FAILED  ${says_${variant}}")
     elseif(EXTENSION STREQUAL "mex")
