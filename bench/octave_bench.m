@@ -14,7 +14,9 @@
 % (beside this folder), in the order of the module list: bench_<name> (KIT)
 % calls KIT.row (what, module_call, alternative, bound, target, relation) per
 % comparison, with KIT.host_bound (make, inputs...) for the bound and
-% [A, W, x] = KIT.stencil_case (side) for the symmetric products' case.
+% [A, W, x] = KIT.stencil_case (side) for the symmetric products' case, and
+% KIT.peak_row (what, setup, call, result_bytes, target) for a call's peak
+% memory (see peak_row below).
 % Run with the module folder on the path, e.g.
 %   octave --eval "addpath('build/octave'); addpath('bench'); octave_bench"
 function octave_bench ()
@@ -24,7 +26,7 @@ function octave_bench ()
   printf ("|---|---|---|---|---|---|---|---|---|\n");
 
   modules_dir = fullfile (fileparts (mfilename ("fullpath")), "..", "modules");
-  kit = struct ("row", @row, "host_bound", @host_bound, "stencil_case", @stencil_case);
+  kit = struct ("row", @row, "host_bound", @host_bound, "stencil_case", @stencil_case, "peak_row", @peak_row);
   for name = module_names (modules_dir)
     folder = fullfile (modules_dir, name{1});
     part = ["bench_" name{1}];
@@ -102,4 +104,35 @@ function A = stencil7 (m)
   T = spdiags ([-e 2*e -e], -1:1, m, m);
   I = speye (m);
   A = kron (kron (I, I), T) + kron (kron (I, T), I) + kron (kron (T, I), I) + 0.5 * speye (m^3);
+endfunction
+
+% A row of peak memory: in an Octave process of its own, with the same
+% module files first on the path, the M code `setup` makes the inputs, the
+% process's peak resident size is reset to what it holds then
+% (/proc/self/clear_refs) and `call` runs; the peak above that, read from
+% VmHWM, is divided by the result's size (1: the result and nothing more), the value of the expression
+% `result_bytes` evaluated after the call (T names the result). The target
+% is an upper bound of that ratio. Linux only.
+function peak_row (what, setup, call, result_bytes, target)
+  modules = fileparts (which (strtok (call, " (=")));
+  kib = "str2double (regexp (fileread ('/proc/self/status'), '%s:\\s*(\\d+)', 'tokens', 'once'))";
+  lines = {sprintf("addpath ('%s');", modules), [setup ";"], ...
+           "fid = fopen ('/proc/self/clear_refs', 'w'); fputs (fid, '5'); fclose (fid);", ...
+           ["before = " sprintf(kib, "VmRSS") ";"], ["T = " call ";"], ...
+           ["printf ('%.3f\\n', 1024 * (" sprintf(kib, "VmHWM") " - before) / (" result_bytes "));"]};
+  file = [tempname() ".m"];
+  fid = fopen (file, "w"); fputs (fid, strjoin (lines, "\n")); fclose (fid);
+  % Every block from 64 KiB up gets pages of its own, given back when freed,
+  % so that what the setup freed does not stay resident and serve the call.
+  [status, out] = system (sprintf ("MALLOC_MMAP_THRESHOLD_=65536 '%s' --norc --no-history -q '%s'", ...
+                                   fullfile (OCTAVE_HOME (), "bin", "octave-cli"), file));
+  delete (file);
+  ratio = str2double (strtrim (out));
+  if (status != 0 || isnan (ratio))
+    printf ("| %s | failed: %s | | | | | | | |\n", what, strtrim (out));
+    return;
+  endif
+  printf ("| %s | peak above inputs / result = %.2f | | | <= %.2f | %s | | | |\n", what, ratio, target,
+          merge (ratio <= target, "met", "missed"));
+  fflush (stdout);
 endfunction

@@ -51,14 +51,29 @@ TINTORA_HIDDEN const mwSize* mxGetDimensions_730(const mxArray* a) { return mxGe
 // large real results come from Octave's own zeros and spalloc, which fill
 // them with zeros as the modules expect of a new result; the call costs a
 // few microseconds, more than the copy of a small result, so small ones are
-// created directly. Complex results have no such route and are always
 // created directly, as is every result where Octave keeps them.
 //
-// Which Octave this is was found out when the module file was built, by a
-// probe of the Octave it was built for (octave/probe/result_route.m): it
-// decides by what Octave does, not by its version, and nothing is asked at
-// run time. Full double, uint8 and sparse results are probed apart: Octave
-// 11.3 keeps full doubles but copies uint8 arrays.
+// Complex results. A module file with the parts apart (the usual layout)
+// creates them directly: Octave converts them into its own interleaved
+// storage on return anyway. A module file that takes complex arrays
+// interleaved (frame/complex_storage.h; rowcol_rescale) must get its complex
+// sparse results interleaved as well, and Octaves differ there: 11.3 fills
+// such an array and keeps it as made, so it is created directly; 9.4 fills
+// it but copies it on return, so large ones are made by Octave (sparse with
+// one complex entry and the room asked for) and small ones created
+// directly; 7.3 gives it room for half its values only (writing them all
+// corrupts its heap), so every one is made by Octave. See
+// complex_sparse_interleaved below.
+//
+// Which Octave this is was found out when the module file was built, by
+// probes of the Octave it was built for (octave/probe/result_route.m): they
+// decide by what Octave does, not by its version, and nothing is asked at
+// run time. Full double, uint8 and sparse results are probed apart (Octave
+// 11.3 keeps full doubles but copies uint8 arrays), and for complex sparse
+// results made with interleaved parts (octave/probe/complex_route_probe.c),
+// first whether Octave gives them room for every value, as the C library
+// tells the size of the block, and whether the values written come back,
+// then whether Octave keeps them.
 #if !defined(TINTORA_OCTAVE_KEEPS_FULL) || !defined(TINTORA_OCTAVE_KEEPS_UINT8) || \
     !defined(TINTORA_OCTAVE_KEEPS_SPARSE) || !defined(TINTORA_OCTAVE_FILLS_COMPLEX_SPARSE) || \
     !defined(TINTORA_OCTAVE_KEEPS_COMPLEX_SPARSE)
