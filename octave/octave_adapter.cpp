@@ -221,18 +221,6 @@ mxArray* complex_sparse_made_by_octave(std::size_t m, std::size_t n, std::size_t
   return nullptr;
 }
 
-}  // namespace
-
-extern "C" {
-
-TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c) {
-  const std::size_t dims[] = {m, n};
-  if (!kOctaveKeepsFull && c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
-    if (mxArray* made = made_by_octave("zeros", dims, 2, nullptr, mxDOUBLE_CLASS, false, 2)) return made;
-  }
-  return mxCreateDoubleMatrix(m, n, c);
-}
-
 // A complex sparse result of a module file that takes complex arrays
 // interleaved: it must come with its parts interleaved too, so the split
 // creation is no fallback here. Where Octave fills such an array and keeps
@@ -253,6 +241,18 @@ mxArray* complex_sparse_interleaved(std::size_t m, std::size_t n, std::size_t nz
     if (mxArray* made = complex_sparse_made_by_octave(m, n, nzmax)) return made;
   }
   return kOctaveFillsComplexSparse ? mxCreateSparse_interleaved(m, n, nzmax, mxCOMPLEX) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+TINTORA_HIDDEN mxArray* mxCreateDoubleMatrix_730(std::size_t m, std::size_t n, mxComplexity c) {
+  const std::size_t dims[] = {m, n};
+  if (!kOctaveKeepsFull && c == mxREAL && worth_octave_making(storage_bytes(dims, 2, sizeof(double)))) {
+    if (mxArray* made = made_by_octave("zeros", dims, 2, nullptr, mxDOUBLE_CLASS, false, 2)) return made;
+  }
+  return mxCreateDoubleMatrix(m, n, c);
 }
 
 TINTORA_HIDDEN mxArray* mxCreateSparse_730(std::size_t m, std::size_t n, std::size_t nzmax,
