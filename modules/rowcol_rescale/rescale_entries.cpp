@@ -47,18 +47,22 @@ void scale_stretch(std::int64_t begin, std::int64_t end, double f, const Index* 
 }
 
 // Both parts of entries [begin, end) in one pass, sharing each row factor.
-template <bool kRows, bool kColumns>
+// kStride 1: the parts apart, in their own arrays; 2: interleaved, entry p's
+// real part at 2p and its imaginary part at 2p + 1 of one array (the
+// imaginary pointers then point one past the real ones; each element is
+// still reached through one pointer only, as __restrict requires).
+template <bool kRows, bool kColumns, std::int64_t kStride>
 void scale_stretch_complex(std::int64_t begin, std::int64_t end, double f,
                            const Index* __restrict rows, const double* __restrict d1,
                            const double* __restrict in_re, const double* __restrict in_im,
                            double* __restrict out_re, double* __restrict out_im) {
   if constexpr (!kRows && !kColumns) {
-    copy_elements(end - begin, in_re + begin, out_re + begin);
-    copy_elements(end - begin, in_im + begin, out_im + begin);
+    if constexpr (kStride == 1) copy_elements(end - begin, in_im + begin, out_im + begin);
+    copy_elements(kStride * (end - begin), in_re + kStride * begin, out_re + kStride * begin);
   } else {
     for (std::int64_t p = begin; p < end; ++p) {
-      double v = in_re[p];
-      double w = in_im[p];
+      double v = in_re[kStride * p];
+      double w = in_im[kStride * p];
       if constexpr (kRows) {
         const double g = d1[rows[p]];
         v = v * g;
@@ -68,18 +72,18 @@ void scale_stretch_complex(std::int64_t begin, std::int64_t end, double f,
         v = v * f;
         w = w * f;
       }
-      out_re[p] = v;
-      out_im[p] = w;
+      out_re[kStride * p] = v;
+      out_im[kStride * p] = w;
     }
   }
 }
 
-template <bool kRows, bool kColumns, bool kComplex>
+template <bool kRows, bool kColumns, bool kComplex, bool kInterleaved>
 void scale_stretch_of(const SparseView& s, const double* d1, const SparseResult& t,
                       std::int64_t begin, std::int64_t end, double f) {
   if constexpr (kComplex) {
-    scale_stretch_complex<kRows, kColumns>(begin, end, f, s.row_indices, d1, s.values, s.imag,
-                                           t.values, t.imag);
+    scale_stretch_complex<kRows, kColumns, kInterleaved ? 2 : 1>(begin, end, f, s.row_indices, d1, s.values,
+                                                                 s.imag, t.values, t.imag);
   } else {
     scale_stretch<kRows, kColumns>(begin, end, f, s.row_indices, d1, s.values, t.values);
   }
@@ -87,7 +91,7 @@ void scale_stretch_of(const SparseView& s, const double* d1, const SparseResult&
 
 // The whole matrix: structure copied, entries scaled stretch by stretch (a
 // column each, or all of them at once when no column factor applies).
-template <bool kRows, bool kColumns, bool kComplex>
+template <bool kRows, bool kColumns, bool kComplex, bool kInterleaved = false>
 void scale_all(const SparseView& s, const double* d1, const double* d2, const SparseResult& t) {
   const std::int64_t n = s.cols;
   const Index* jc = s.col_pointers;
@@ -96,57 +100,11 @@ void scale_all(const SparseView& s, const double* d1, const double* d2, const Sp
   copy_elements(count, s.row_indices, t.row_indices);
   if constexpr (kColumns) {
     for (std::int64_t j = 0; j < n; ++j) {
-      scale_stretch_of<kRows, true, kComplex>(s, d1, t, static_cast<std::int64_t>(jc[j]),
-                                              static_cast<std::int64_t>(jc[j + 1]), d2[j]);
+      scale_stretch_of<kRows, true, kComplex, kInterleaved>(s, d1, t, static_cast<std::int64_t>(jc[j]),
+                                                            static_cast<std::int64_t>(jc[j + 1]), d2[j]);
     }
   } else {
-    scale_stretch_of<kRows, false, kComplex>(s, d1, t, 0, count, 1.0);
-  }
-}
-
-// Both parts of entries [begin, end) where they lie interleaved: entry p's
-// real part at 2p and its imaginary part at 2p + 1, each scaled as above.
-template <bool kRows, bool kColumns>
-void scale_stretch_interleaved(std::int64_t begin, std::int64_t end, double f,
-                               const Index* __restrict rows, const double* __restrict d1,
-                               const double* __restrict in, double* __restrict out) {
-  if constexpr (!kRows && !kColumns) {
-    copy_elements(2 * (end - begin), in + 2 * begin, out + 2 * begin);
-  } else {
-    for (std::int64_t p = begin; p < end; ++p) {
-      double v = in[2 * p];
-      double w = in[2 * p + 1];
-      if constexpr (kRows) {
-        const double g = d1[rows[p]];
-        v = v * g;
-        w = w * g;
-      }
-      if constexpr (kColumns) {
-        v = v * f;
-        w = w * f;
-      }
-      out[2 * p] = v;
-      out[2 * p + 1] = w;
-    }
-  }
-}
-
-template <bool kRows, bool kColumns>
-void scale_all_interleaved(const SparseView& s, const double* d1, const double* d2,
-                           const SparseResult& t) {
-  const std::int64_t n = s.cols;
-  const Index* jc = s.col_pointers;
-  const auto count = static_cast<std::int64_t>(jc[n]);
-  copy_elements(n + 1, jc, t.col_pointers);
-  copy_elements(count, s.row_indices, t.row_indices);
-  if constexpr (kColumns) {
-    for (std::int64_t j = 0; j < n; ++j) {
-      scale_stretch_interleaved<kRows, true>(static_cast<std::int64_t>(jc[j]),
-                                             static_cast<std::int64_t>(jc[j + 1]), d2[j],
-                                             s.row_indices, d1, s.values, t.values);
-    }
-  } else {
-    scale_stretch_interleaved<kRows, false>(0, count, 1.0, s.row_indices, d1, s.values, t.values);
+    scale_stretch_of<kRows, false, kComplex, kInterleaved>(s, d1, t, 0, count, 1.0);
   }
 }
 
@@ -161,7 +119,7 @@ void rescale_entries(const SparseView& source, const double* row_factors,
   }
   if (source.interleaved) {
     for_case(row_factors, column_factors, false, [&](auto rows, auto columns, auto) {
-      scale_all_interleaved<rows, columns>(source, row_factors, column_factors, target);
+      scale_all<rows, columns, true, true>(source, row_factors, column_factors, target);
     });
     return;
   }
