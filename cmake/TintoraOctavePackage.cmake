@@ -112,7 +112,7 @@ if(TINTORA_BUILD_TESTS AND TINTORA_OCTAVE_CLI)
     -DBUILD_HASHES=${package_build_dir}/hashes-build.txt
     -DTESTDATA_DIR=${TINTORA_TESTDATA_DIR}
     -P "${PROJECT_SOURCE_DIR}/tests/octave_package/run_package_test.cmake")
-  set_tests_properties(octave_package PROPERTIES LABELS octave TIMEOUT 900
+  set_tests_properties(octave_package PROPERTIES LABELS octave TIMEOUT 900 RESOURCE_LOCK octave_package_tarball
     # pkg runs make with as many jobs as OMP_NUM_THREADS allows.
     # The package's own copy of the test data is what its tests must find.
     ENVIRONMENT "TINTORA_TESTDATA_DIR=;OMP_NUM_THREADS=2")
