@@ -139,8 +139,8 @@ class Check:
                 self.skip(where + offset, command, reason, command.split(" #")[0])
                 if command.startswith("#!"):
                     return
-                continue
-            self.run(where + offset, command, ["bash", "-c", command], self.clone)
+            else:
+                self.run(where + offset, command, ["bash", "-c", command], self.clone)
             for start, step in AFTER.items():
                 if command.startswith(start):
                     step(self, where + offset)
@@ -204,7 +204,7 @@ class Check:
 def package_in_user_folder(check, where):
     tarball = next((check.clone / "build" / "package").glob("tintora-*.tar.gz"), None)
     if tarball is None:
-        check.fail(where, "the package file", "the command made no build/package/tintora-*.tar.gz")
+        check.fail(where, "the package file", "the build made no build/package/tintora-*.tar.gz")
         return
     shutil.copy2(tarball, check.user / tarball.name)
 
@@ -217,7 +217,7 @@ def installed_folder_runs(check, where):
 
 
 AFTER = {
-    "cmake --build build --target octave_package": package_in_user_folder,
+    "bash scripts/build.sh": package_in_user_folder,
     "cmake --install build --prefix ~/.local": installed_folder_runs,
 }
 
