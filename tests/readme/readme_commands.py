@@ -167,7 +167,8 @@ class Check:
         script = self.work / f"readme_block_{where}.m"
         script.write_text(text + "\n".join(stated_results(lines)) + "\n")
         preamble = self.octave_preamble()
-        if function is None and "pkg " not in text:
+        if "pkg " not in text:
+            # A block that loads no package calls the module files a build leaves in build/octave.
             preamble += f"addpath ({octave_quote(str(self.clone / 'build' / 'octave'))}); "
         self.run(where, first, OCTAVE + ["--eval", preamble + f"source ({octave_quote(str(script))});"],
                  self.user, octave_output_problem)
@@ -180,7 +181,6 @@ class Check:
     # --- the README ---------------------------------------------------------------------
     def readme(self):
         lines = (self.clone / "README.md").read_text().splitlines()
-        # The reader has the package file in their folder when they reach `pkg install`.
         block, language, start = None, None, 0
         for number, line in enumerate(lines, 1):
             fence = re.match(r"^```(\w*)\s*$", line)
