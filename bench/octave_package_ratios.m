@@ -11,8 +11,11 @@
 % this one process; each timing is a loop of direct calls written out as a function
 % file, so the loop costs the same for every contender. Rounds interleave the
 % contenders; each ratio is by the minimum over the rounds (what the code
-% costs when nothing interferes). Matrices: the 1-D Laplacian (three entries
-% per column) and its lower half.
+% costs when nothing interferes). The calls come from the modules' folders,
+% in the order of the module list: modules/<name>/bench_call_<name>.m gives
+% [arg_list, args] = bench_call_<name> (n), a call on order-n arguments
+% (arg_list names them as the timing loop's parameters, "x, W"); a module
+% without one has no rows.
 function octave_package_ratios (package_dir, build_dir, empty_mex, earlier_dir = "")
   scratch = tempname ();
   mkdir (scratch);
@@ -38,10 +41,13 @@ endfunction
 % some 40 us longer per call (not so in a plain loop), and a row must not
 % inherit what an earlier row did.
 function ratio_row (what, n, scratch, first, second)
-  [x, W, S, d1, d2] = laplacian_case (n);
-  cases = {"halfstored_product", "x, W", {x, W}; "rowcol_rescale", "S, d1, d2", {S, d1, d2}};
-  for c = 1:rows (cases)
-    [name, arg_list, args] = cases{c, :};
+  for [file, name] = module_calls ()
+    folder = fileparts (file);
+    % After everything else on the path: the help files there must not
+    % shadow module files.
+    addpath (folder, "-end");
+    [arg_list, args] = feval (["bench_call_" name], n);
+    rmpath (folder);
     contenders = {fresh_copy(scratch, first, name), "empty_call"};
     if (! isempty (second))
       contenders{2} = fresh_copy (scratch, second, name);
@@ -62,14 +68,19 @@ function copy = fresh_copy (scratch, folder, name)
   rehash ();
 endfunction
 
-% The 1-D Laplacian (three entries per column), its lower half, and factors.
-function [x, W, S, d1, d2] = laplacian_case (n)
-  e = ones (n, 1);
-  S = spdiags ([-e 2*e -e], -1:1, n, n);
-  W = tril (S);
-  x = (1:n)' / n;
-  d1 = 1 + x;
-  d2 = 2 - x;
+% The modules that give a call, in the order of the module list: a struct
+% from each name to its bench_call_<name>.m.
+function calls = module_calls ()
+  modules_dir = fullfile (fileparts (mfilename ("fullpath")), "..", "modules");
+  names = regexp (fileread (fullfile (modules_dir, "list.cmake")), '^tintora_module\((\w+)', "tokens",
+                  "lineanchors");
+  calls = struct ();
+  for name = cellfun (@(t) t{1}, names, "UniformOutput", false)
+    file = fullfile (modules_dir, name{1}, ["bench_call_" name{1} ".m"]);
+    if (exist (file, "file"))
+      calls.(name{1}) = file;
+    endif
+  endfor
 endfunction
 
 function text = times_text (t)

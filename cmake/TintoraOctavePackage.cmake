@@ -1,5 +1,5 @@
 # The Octave package build/package/tintora-<version>.tar.gz (target
-# octave_package), which users install with `pkg install`. It is
+# octave_package, part of every build), which users install with `pkg install`. It is
 # self-contained: DESCRIPTION, COPYING, INDEX, inst/ with the help files, the
 # contents listing, the demo and the data the demo reads, and src/ with copies
 # of the module sources and a Makefile that builds each module with mkoctfile,
@@ -93,7 +93,9 @@ add_custom_command(OUTPUT "${package_tarball}"
   DEPENDS "${package_manifest}" "${stage_script}" ${package_inputs}
   COMMENT "Writing the Octave package ${package_name}.tar.gz"
   VERBATIM)
-add_custom_target(octave_package DEPENDS "${package_tarball}")
+# Part of every build (under a second): the package file is there after
+# scripts/build.sh, as the README tells users.
+add_custom_target(octave_package ALL DEPENDS "${package_tarball}")
 
 # Install the package into a scratch package prefix in the build folder, then
 # test and ask for help on every function in a fresh Octave, run the tests of

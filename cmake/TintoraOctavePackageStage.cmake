@@ -26,6 +26,8 @@ foreach(file IN LISTS sources)
 endforeach()
 configure_file("${export_map}" "${package_dir}/src/module_exports.map" COPYONLY NO_SOURCE_PERMISSIONS)
 configure_file("${package_files_dir}/Makefile" "${package_dir}/src/Makefile" COPYONLY NO_SOURCE_PERMISSIONS)
+configure_file("${package_files_dir}/module_file_record.m" "${package_dir}/src/module_file_record.m" COPYONLY
+               NO_SOURCE_PERMISSIONS)
 # modules.mk: one set of rules per module, written from the module list and
 # each module's sources, as the build links it in every flavour.
 list(JOIN modules " " module_names)

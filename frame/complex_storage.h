@@ -12,17 +12,13 @@
 
 #include "frame/host_api.h"
 
-#define TINTORA_HIDDEN_FUNCTION __attribute__((visibility("hidden")))
-
-TINTORA_HIDDEN_FUNCTION bool complex_parts_interleaved();
+bool complex_parts_interleaved();
 
 // The array the host is to receive for a result the module has filled: the
 // result itself, but where the host turns complex results whose imaginary
 // parts are all zero into real ones on its own route and not on another,
 // which then has to be done here (octave/complex_interleaved.cpp). A module
 // stores what this returns in place of the result.
-TINTORA_HIDDEN_FUNCTION mxArray* finished_result(mxArray* result);
-
-#undef TINTORA_HIDDEN_FUNCTION
+mxArray* finished_result(mxArray* result);
 
 #endif  // TINTORA_FRAME_COMPLEX_STORAGE_H

@@ -38,7 +38,9 @@ endif()
 # and block boundaries. Each is the module's own entry point, renamed, with
 # the fault around it, linked like the module's Octave file.
 # selftest_fault(<name> <label> <from> [IMAGINARY] [AVX2_PATH <path>]) makes
-# the file and adds it to the round's list, selftest_round_<round>.
+# the file and adds it to the round's list, selftest_round_<round>. With
+# AVX2_PATH, the module's folder says where its AVX2 paths run, in
+# test_fault_paths.h: on_avx2_path(path, nrhs, prhs).
 set(fault_dir "${PROJECT_BINARY_DIR}/octave_selftest_faults")
 function(selftest_fault name round from)
   cmake_parse_arguments(PARSE_ARGV 3 arg "IMAGINARY" "AVX2_PATH" "")
@@ -54,14 +56,20 @@ function(selftest_fault name round from)
     set(imaginary 1)
   endif()
   set(path 0)
+  set(paths_header "")
   if(arg_AVX2_PATH)
     set(path ${arg_AVX2_PATH})
+    set(paths_header "modules/${name}/test_fault_paths.h")
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${paths_header}")
+      message(FATAL_ERROR "${paths_header} is missing: a fault on an AVX2 path needs it")
+    endif()
+    set(paths_header "TINTORA_FAULT_PATHS_HEADER=\"${paths_header}\"")
   endif()
   set(target ${name}_fault_${round})
   add_library(${target} SHARED "${PROJECT_SOURCE_DIR}/tests/fixtures/late_fault.cpp"
               $<TARGET_OBJECTS:${name}_wrapped_entry> $<TARGET_OBJECTS:octave_adapter> ${octave_mex_soversion_object})
   target_compile_definitions(${target} PRIVATE TINTORA_FAULT_FROM=${from} TINTORA_FAULT_IMAGINARY=${imaginary}
-                             TINTORA_FAULT_AVX2_PATH=${path})
+                             TINTORA_FAULT_AVX2_PATH=${path} ${paths_header})
   target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} PREFIX "" SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY "${fault_dir}/${round}")

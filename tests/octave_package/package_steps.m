@@ -54,6 +54,13 @@ function check_functions (names, work_dir)
   % into the work folder, not the package's.
   tintora_demo ([], fullfile (work_dir, "demo"));
   assert (exist (fullfile (work_dir, "demo", "colour_maps.png"), "file") == 2);
+  % Pointed at a folder without the data, it stops, saying where to point it.
+  try
+    tintora_demo (work_dir);
+    error ("tintora_demo ran on %s, which holds no test data", work_dir);
+  catch err
+    assert (strcmp (err.identifier, "Tintora:demo:testdata"), "tintora_demo without data: %s", err.message);
+  end_try_catch
 endfunction
 
 function check_results (results_dir, results_test)
@@ -71,8 +78,8 @@ endfunction
 function check_demo_users (work_dir)
   % As root: the package's demo as two other users (made here and removed),
   % one after the other and then both at once. Each run must name a fresh
-  % folder of its own for its pictures and remove it; one shared folder
-  % would belong to whoever ran first. Anyone else gets one line.
+  % folder of its own for its pictures and keep them there; one shared
+  % folder would belong to whoever ran first. Anyone else gets one line.
   [~, uid] = system ("id -u");
   if (str2double (uid) != 0)
     printf ("demo as two users: skipped, not run as root\n");
@@ -96,24 +103,50 @@ function check_demo_users (work_dir)
     assert (system (sprintf ("(%s) & (%s) & wait", run (users{1}, outs{3}), run (users{2}, outs{4}))) == 0);
     folders = cellfun (@demo_folder, outs, "UniformOutput", false);
     assert (numel (unique (folders)) == 4, "the demo runs shared a folder: %s", strjoin (folders, ", "));
-    printf ("demo as two users, one after the other and at once: folders %s, each removed\n", strjoin (folders, ", "));
+    printf ("demo as two users, one after the other and at once: folders %s, each with its pictures\n", ...
+            strjoin (folders, ", "));
   unwind_protect_cleanup
+    confirm_recursive_rmdir (false, "local");
+    % The kept pictures go too: the folders the logs name that the users made.
+    [~, uids] = system (sprintf ("id -u %s 2>/dev/null; id -u %s 2>/dev/null", users{:}));
+    for i = 1:numel (outs)
+      [info, failed] = stat (logged_folder (outs{i}));
+      if (! failed && any (info.uid == str2double (strsplit (strtrim (uids)))))
+        rmdir (logged_folder (outs{i}), "s");
+      endif
+    endfor
     for i = 1:2
       system (sprintf ("userdel %s 2>/dev/null", users{i}));
     endfor
-    confirm_recursive_rmdir (false, "local");
     rmdir (fileparts (package_dir), "s");
   end_unwind_protect
 endfunction
 
-% The folder a demo run's log names for its pictures; the run ended well
-% and removed it.
+% The folder a demo run's log names for its pictures; the run ended well,
+% naming the pictures it kept there, which are there.
 function folder = demo_folder (log)
+  folder = logged_folder (log);
   text = fileread (log);
-  folder = regexp (text, "^Pictures: ([^\n]*)$", "tokens", "once", "lineanchors"){1};
-  assert (regexp (text, "\n0\n$", "once") && ! isempty (strfind (text, ["Removed " folder])), ...
-          "demo run %s:\n%s", log, text);
-  assert (! exist (folder, "dir"), "%s is still there after the demo", folder);
+  kept = regexp (text, ["^Pictures kept in " regexptranslate("escape", folder) ":\n((?:  [^\n]*\n)*)"], ...
+                 "tokens", "once", "lineanchors");
+  assert (regexp (text, "\n0\n$", "once") && ! isempty (kept), "demo run %s:\n%s", log, text);
+  pictures = strtrim (strsplit (strtrim (kept{1}), "\n"));
+  assert (! isempty (pictures{1}), "demo run %s named no pictures:\n%s", log, text);
+  for i = 1:numel (pictures)
+    assert (strcmp (fileparts (pictures{i}), folder) && exist (pictures{i}, "file") == 2, ...
+            "demo run %s: %s is not kept in %s", log, pictures{i}, folder);
+  endfor
+endfunction
+
+% The folder a demo run's log names for its pictures, "" where none.
+function folder = logged_folder (log)
+  folder = "";
+  if (exist (log, "file"))
+    found = regexp (fileread (log), "^Pictures: ([^\n]*)$", "tokens", "once", "lineanchors");
+    if (! isempty (found))
+      folder = found{1};
+    endif
+  endif
 endfunction
 
 function write_hashes (out_file)
