@@ -16,7 +16,16 @@ from octave_versions import table_rows
 
 def module_times(path):
     """comparison -> module call time (ms), in the order of the file."""
-    return {cells[0]: float(cells[1]) for cells in table_rows(path, 2)}
+    return {cells[0]: float(cells[1]) for cells in table_rows(path, 2) if is_number(cells[1])}
+
+
+def is_number(text):
+    """Whether a cell holds a time (rows of peak memory hold none)."""
+    try:
+        float(text)
+    except ValueError:
+        return False
+    return True
 
 
 def main(arguments):

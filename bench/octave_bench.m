@@ -132,7 +132,7 @@ function peak_row (what, setup, call, result_bytes, target)
     printf ("| %s | failed: %s | | | | | | | |\n", what, strtrim (out));
     return;
   endif
-  printf ("| %s | peak above inputs / result = %.2f | | | <= %.2f | %s | | | |\n", what, ratio, target,
+  printf ("| %s | - | - | %.2f | <= %.2f | %s | - | - | - |\n", what, ratio, target,
           merge (ratio <= target, "met", "missed"));
   fflush (stdout);
 endfunction

@@ -25,7 +25,7 @@ function bench_rowcol_rescale (kit)
   kit.row ("rowcol_rescale complex S vs the real call on the same structure (real / complex)",
            @() rowcol_rescale (Z, d1, d2), @() rowcol_rescale (R, d1, d2), @() kit.host_bound (@() complex (spalloc (n, n, nnz (Z))), Z, d1, d2),
            0.5, ">=");
-  kit.peak_row ("rowcol_rescale complex S, tridiagonal 1e6 x 1e6: peak memory",
+  kit.peak_row ("rowcol_rescale complex S, tridiagonal 1e6 x 1e6: peak memory above the inputs / result size",
                 "n = 1e6; e = ones (n, 1); S = complex (spdiags ([e 2*e e], -1:1, n, n), spdiags ([e -e 3*e], -1:1, n, n)); d1 = rand (n, 1); d2 = rand (n, 1)",
                 "rowcol_rescale (S, d1, d2)", "24 * nzmax (T) + 8 * (columns (T) + 1)", 1.2);
 endfunction
