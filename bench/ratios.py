@@ -368,8 +368,9 @@ def main():
         out += ["## Octave", "",
                 "One Octave run of `bench/octave_bench.m` on the installed package (`pkg install` of "
                 "`build/package/`, as users get it). Where this Octave copies results on return, module "
-                "call times include that copy for every result below 256 KiB or complex (larger real "
-                "results are made by Octave and not copied); the module's own time is the stand-in host "
+                "call times include that copy for every result below 256 KiB (larger real results are made "
+                "by Octave and not copied, and so are `rowcol_rescale`'s complex ones, whose Octave module "
+                "file takes complex arrays as Octave keeps them); the module's own time is the stand-in host "
                 "figure above." + page_note, "",
                 octave.read_text().strip(), "",
                 "![Speed-ups of the modules over the expressions, with their targets](../docs/octave_speedups.png)",

@@ -22,7 +22,7 @@ function bench_rowcol_rescale (kit)
   kit.row ("rowcol_rescale complex S vs spdiags(d1)*S*spdiags(d2), tridiagonal 1e6 x 1e6",
            @() rowcol_rescale (Z, d1, d2), @() D1 * Z * D2, @() kit.host_bound (@() complex (spalloc (n, n, nnz (Z))), Z, d1, d2),
            2.0, ">=");
-  kit.row ("rowcol_rescale complex S vs the real call on the same structure (real / complex)",
+  kit.row ("rowcol_rescale complex S vs real S, the same structure (ratio: real time / complex time)",
            @() rowcol_rescale (Z, d1, d2), @() rowcol_rescale (R, d1, d2), @() kit.host_bound (@() complex (spalloc (n, n, nnz (Z))), Z, d1, d2),
            0.5, ">=");
   kit.peak_row ("rowcol_rescale complex S, tridiagonal 1e6 x 1e6: peak memory above the inputs / result size",
