@@ -19,13 +19,14 @@ Record fields_of(const mxArray* array) {
   const MatrixSize size = matrix_size(array);
   record.rows = static_cast<std::int64_t>(size.rows);
   record.cols = static_cast<std::int64_t>(size.cols);
-  if (mxIsComplex(array) && complex_parts_interleaved()) {
+  const bool complex = mxIsComplex(array);
+  if (complex && complex_parts_interleaved()) {
     record.values = static_cast<double*>(mxGetData(array));
     record.imag = record.values + 1;
     record.interleaved = true;
   } else {
     record.values = mxGetPr(array);
-    record.imag = mxIsComplex(array) ? mxGetPi(array) : nullptr;
+    record.imag = complex ? mxGetPi(array) : nullptr;
   }
   record.row_indices = mxGetIr_730(array);
   record.col_pointers = mxGetJc_730(array);

@@ -238,6 +238,7 @@ std::uintptr_t address(const void* p) { return reinterpret_cast<std::uintptr_t>(
 // entries must sit at the same offset from a 16-byte boundary, 8-byte aligned.
 bool streamable(const SparseResult& target) {
   const std::uintptr_t offset = address(target.values) & 15;
+  if (target.interleaved) return offset == 0;  // one 16-byte slot per entry
   if ((offset & 7) != 0 || (address(target.row_indices) & 15) != offset) return false;
   return target.imag == nullptr || (address(target.imag) & 15) == offset;
 }
@@ -250,8 +251,7 @@ bool rescale_entries_streaming(const SparseView& source, const double* row_facto
                                const double* column_factors, const SparseResult& target) {
 #if TINTORA_RESCALE_STREAMING
   // Without factors the result is a plain copy, and memcpy already streams.
-  if (!row_factors && !column_factors) return false;
-  if (source.interleaved ? (address(target.values) & 15) != 0 : !streamable(target)) return false;
+  if ((!row_factors && !column_factors) || !streamable(target)) return false;
   const std::int64_t n = source.cols;
   const Index* jc = source.col_pointers;
   const auto count = static_cast<std::int64_t>(jc[n]);

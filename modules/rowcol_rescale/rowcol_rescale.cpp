@@ -71,12 +71,13 @@ void check_arguments(int nlhs, int nrhs, const mxArray* prhs[]) {
 // scaled). Where the host interleaves a complex factor's parts, its real
 // parts are gathered into scratch (*scratch, freed by the caller), so the
 // scaling reads every factor the same way.
-const double* factor_values(const mxArray* factor, std::uint64_t length, double** scratch) {
-  if (length == 0) return nullptr;
+// length: how many factors the scaling reads (m for the rows, n for the columns).
+const double* factor_values(const mxArray* factor, std::int64_t length, double** scratch) {
+  if (factor_length(factor) == 0) return nullptr;
   const RealParts parts = real_parts(factor);
   if (parts.stride == 1) return parts.values;
-  *scratch = static_cast<double*>(mxMalloc(length * sizeof(double)));
-  for (std::uint64_t k = 0; k < length; ++k) (*scratch)[k] = parts.values[k * parts.stride];
+  *scratch = static_cast<double*>(mxMalloc(static_cast<std::size_t>(length) * sizeof(double)));
+  for (std::int64_t k = 0; k < length; ++k) (*scratch)[k] = parts.values[k * parts.stride];
   return *scratch;
 }
 
@@ -96,10 +97,8 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
 
   double* row_scratch = nullptr;
   double* column_scratch = nullptr;
-  const double* row_factors =
-      factor_values(prhs[kRowFactors], factor_length(prhs[kRowFactors]) > 0 ? source.rows : 0, &row_scratch);
-  const double* column_factors = factor_values(
-      prhs[kColumnFactors], factor_length(prhs[kColumnFactors]) > 0 ? source.cols : 0, &column_scratch);
+  const double* row_factors = factor_values(prhs[kRowFactors], source.rows, &row_scratch);
+  const double* column_factors = factor_values(prhs[kColumnFactors], source.cols, &column_scratch);
 
   rescale_entries(source, row_factors, column_factors, view_sparse_result(scaled));
   if (row_scratch != nullptr) mxFree(row_scratch);
